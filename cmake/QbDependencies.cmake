@@ -1,0 +1,27 @@
+# Every dependency is a Debian package. A missing one stops the configure step
+# with the name of the package to install (scripts/play and scripts/test install them).
+
+function(qb_missing_package what package)
+  message(FATAL_ERROR
+    "${what} was not found. Install the Debian package '${package}' "
+    "(apt-get install ${package}), or run scripts/test or scripts/play, which install it.")
+endfunction()
+
+# qb_find_config(<package name for find_package> <debian package> [components...])
+macro(qb_find_config name package)
+  find_package(${name} QUIET ${ARGN})
+  if(NOT ${name}_FOUND)
+    qb_missing_package(${name} ${package})
+  endif()
+endmacro()
+
+if(QB_TESTS)
+  qb_find_config(GTest libgtest-dev)
+  if(NOT TARGET GTest::gmock)
+    qb_missing_package(GoogleMock libgmock-dev)
+  endif()
+  include(GoogleTest)
+endif()
+if(QB_BENCH)
+  qb_find_config(benchmark libbenchmark-dev)
+endif()

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ecs/Error.h"
+#include "ecs/System.h"
+#include "ecs/TypeInfo.h"
+#include "ecs/World.h"
+
+namespace Ecs {
+
+// An ordered group of systems and one-frame removal steps on one world.
+//
+// Phases: Init injects every system's declared fields, then calls the Init()
+// operations in order; Run calls the Run() operations and the removal steps in
+// order; Destroy calls the Destroy() operations in order, then lets go of the
+// systems. Destroy runs by itself when the group or its world goes first.
+class Systems {
+public:
+    explicit Systems(World& world);
+    ~Systems();
+    Systems(const Systems&) = delete;
+    Systems& operator=(const Systems&) = delete;
+
+    template <std::derived_from<System> S, class... Args>
+    Systems& Add(Args&&... args) {
+        return Add(std::make_unique<S>(std::forward<Args>(args)...));
+    }
+
+    template <std::derived_from<System> S>
+    Systems& Add(std::unique_ptr<S> system) {
+        RequireBuilding("Add");
+        Step step;
+        step.name = TypeName<S>();
+        if constexpr (requires(S& s) { s.Init(); }) {
+            step.init = [](System& s) { static_cast<S&>(s).Init(); };
+        }
+        if constexpr (requires(S& s) { s.Run(); }) {
+            step.run = [](System& s) { static_cast<S&>(s).Run(); };
+        }
+        if constexpr (requires(S& s) { s.Destroy(); }) {
+            step.destroy = [](System& s) { static_cast<S&>(s).Destroy(); };
+        }
+        step.system = std::move(system);
+        steps_.push_back(std::move(step));
+        return *this;
+    }
+
+    // A run step, at this point of the order, that removes T from every entity.
+    template <class T>
+    Systems& OneFrame() {
+        RequireBuilding("OneFrame");
+        Step step;
+        step.name = "OneFrame<" + TypeName<T>() + ">";
+        step.removeAll = [](World& world) { world.DeleteAll<T>(); };
+        steps_.push_back(std::move(step));
+        return *this;
+    }
+
+    // Makes object available to Injected<T> fields. One object per type.
+    template <class T>
+    Systems& Inject(T& object) {
+        RequireBuilding("Inject");
+        const auto [it, added] = injected_.try_emplace(std::type_index(typeid(T)), &object);
+        if (!added) {
+            throw Error("Inject: an object of type " + TypeName<T>() + " is already registered");
+        }
+        return *this;
+    }
+
+    void Init();
+    void Run();
+    void Destroy();
+
+    World& GetWorld() const;
+    bool IsInitialized() const { return state_ == State::Running; }
+
+    // The object registered for T, or null.
+    template <class T>
+    T* FindInjected() const {
+        const auto it = injected_.find(std::type_index(typeid(T)));
+        return it == injected_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    friend class World;
+    template <class T>
+    friend class Injected;
+
+    struct Step {
+        std::string name;
+        std::unique_ptr<System> system;
+        void (*init)(System&) = nullptr;
+        void (*run)(System&) = nullptr;
+        void (*destroy)(System&) = nullptr;
+        void (*removeAll)(World&) = nullptr;
+    };
+    enum class State { Building, Running, Destroyed };
+
+    void RequireBuilding(const char* operation) const;
+    std::string NameOf(const System& system) const;
+
+    World* world_;
+    std::vector<Step> steps_;
+    std::unordered_map<std::type_index, void*> injected_;
+    State state_ = State::Building;
+};
+
+template <class T>
+void Injected<T>::InjectInto(void* field, Systems& group, const System& owner) {
+    auto& self = *static_cast<Injected<T>*>(field);
+    if constexpr (std::same_as<T, World>) {
+        self.value_ = &group.GetWorld();
+    } else if constexpr (IsFilter<T>) {
+        self.value_ = &group.GetWorld().template GetFilter<T>();
+    } else {
+        self.value_ = group.template FindInjected<T>();
+        if (self.value_ == nullptr) {
+            throw Error(group.NameOf(owner) + ": no object of type " + TypeName<T>() +
+                        " was registered for injection");
+        }
+    }
+}
+
+}  // namespace Ecs

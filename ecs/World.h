@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ecs/Entity.h"
+#include "ecs/Error.h"
+#include "ecs/Filter.h"
+#include "ecs/Pool.h"
+#include "ecs/TypeInfo.h"
+
+namespace Ecs {
+
+class Systems;
+
+struct WorldConfig {
+    std::size_t EntityCapacity = 512;
+};
+
+// Entities, their components and the filters over them.
+//
+// Rules worth knowing:
+// - An entity left without components by Del or a one-frame removal is destroyed.
+// - Add, Set and Get on a dead entity are errors; Has on one is false; Del and
+//   Destroy on one do nothing.
+// - Component references stay valid until that component is removed.
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Entity NewEntity();
+    bool IsAlive(Entity e) const {
+        return e.Id < entities_.size() && entities_[e.Id].alive && entities_[e.Id].gen == e.Gen;
+    }
+    void Destroy(Entity e);
+    std::size_t GetAliveCount() const { return alive_; }
+
+    // Adds a default (zeroed) T if the entity has none; returns the entity's T.
+    template <class T>
+    T& Add(Entity e) {
+        RequireAlive(e, "Add");
+        Pool<T>& pool = GetPool<T>();
+        if (pool.Has(e.Id)) {
+            return pool.At(e.Id);
+        }
+        return Insert(pool, e, T{});
+    }
+
+    // Sets the entity's T to value, adding it if missing.
+    template <class T>
+    T& Set(Entity e, T value) {
+        RequireAlive(e, "Set");
+        Pool<T>& pool = GetPool<T>();
+        if (pool.Has(e.Id)) {
+            T& slot = pool.At(e.Id);
+            slot = std::move(value);
+            return slot;
+        }
+        return Insert(pool, e, std::move(value));
+    }
+
+    template <class T>
+    T& Get(Entity e) {
+        RequireAlive(e, "Get");
+        Pool<T>& pool = GetPool<T>();
+        if (!pool.Has(e.Id)) {
+            throw Error("Get: entity " + std::to_string(e.Id) + " has no " + pool.GetTypeName());
+        }
+        return pool.At(e.Id);
+    }
+
+    template <class T>
+    bool Has(Entity e) const {
+        if (!IsAlive(e)) {
+            return false;
+        }
+        const std::size_t index = Detail::IndexOf<T, Detail::ComponentKind>();
+        return index < pools_.size() && pools_[index] && pools_[index]->Has(e.Id);
+    }
+
+    template <class T>
+    void Del(Entity e) {
+        if (!IsAlive(e)) {
+            return;
+        }
+        Pool<T>& pool = GetPool<T>();
+        if (pool.Has(e.Id)) {
+            Remove(pool, e);
+            if (entities_[e.Id].components == 0) {
+                Release(e.Id);
+            }
+        }
+    }
+
+    // Removes T from every entity that has it; entities left empty are destroyed.
+    template <class T>
+    void DeleteAll() {
+        Pool<T>& pool = GetPool<T>();
+        while (pool.GetCount() > 0) {
+            const std::uint32_t id = pool.GetOwners().back();
+            Del<T>(Entity{id, entities_[id].gen});
+        }
+    }
+
+    // The world's filter over these type lists, created on first request and
+    // filled with the entities that already match.
+    template <class F>
+        requires IsFilter<F>
+    F& GetFilter() {
+        const std::size_t index = Detail::IndexOf<F, Detail::FilterKind>();
+        if (index >= filters_.size()) {
+            filters_.resize(index + 1);
+        }
+        if (!filters_[index]) {
+            auto filter = std::make_unique<F>(*this);
+            Register(*filter);
+            filters_[index] = std::move(filter);
+        }
+        return static_cast<F&>(*filters_[index]);
+    }
+
+    template <class T>
+    Pool<T>& GetPool() {
+        const std::size_t index = Detail::IndexOf<T, Detail::ComponentKind>();
+        if (index >= pools_.size()) {
+            pools_.resize(index + 1);
+        }
+        if (!pools_[index]) {
+            pools_[index] = std::make_unique<Pool<T>>(TypeName<T>());
+            poolOrder_.push_back(pools_[index].get());
+        }
+        return static_cast<Pool<T>&>(*pools_[index]);
+    }
+
+    // Every pool this world has made, in the order they were first used.
+    const std::vector<PoolBase*>& GetPools() const { return poolOrder_; }
+
+private:
+    friend class Systems;
+
+    struct EntityData {
+        std::uint32_t gen = 0;
+        std::uint32_t components = 0;
+        bool alive = false;
+    };
+
+    void RequireAlive(Entity e, const char* operation) const {
+        if (!IsAlive(e)) {
+            ThrowDead(e, operation);
+        }
+    }
+    [[noreturn]] static void ThrowDead(Entity e, const char* operation);
+
+    template <class T, class V>
+    T& Insert(Pool<T>& pool, Entity e, V&& value) {
+        for (FilterBase* filter : pool.excludedBy_) {
+            if (filter->Matches(e.Id)) {
+                filter->Leave(e);
+            }
+        }
+        T& slot = pool.Insert(e.Id, std::forward<V>(value));
+        ++entities_[e.Id].components;
+        for (FilterBase* filter : pool.includedBy_) {
+            if (filter->Matches(e.Id)) {
+                filter->Enter(e);
+            }
+        }
+        return slot;
+    }
+
+    void Remove(PoolBase& pool, Entity e);
+    void Release(std::uint32_t id);
+    void Register(FilterBase& filter);
+    void Attach(Systems& systems) { systems_.push_back(&systems); }
+    void Detach(Systems& systems);
+
+    std::vector<EntityData> entities_;
+    std::vector<std::uint32_t> free_;
+    std::size_t alive_ = 0;
+    std::vector<std::unique_ptr<PoolBase>> pools_;  // by component type index
+    std::vector<PoolBase*> poolOrder_;
+    std::vector<std::unique_ptr<FilterBase>> filters_;  // by filter type index
+    std::vector<Systems*> systems_;
+};
+
+template <class... Inc, class... Exc>
+FilterOf<List<Inc...>, List<Exc...>>::FilterOf(World& world)
+    : FilterBase({&world.GetPool<Inc>()...}, {&world.GetPool<Exc>()...}),
+      pools_(&world.GetPool<Inc>()...) {}
+
+}  // namespace Ecs

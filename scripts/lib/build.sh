@@ -1,0 +1,12 @@
+# Configure-and-build helper shared by the README commands.
+# qb_build <build-dir> <cmake args...>: configures once, then builds incrementally.
+
+QB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+QB_JOBS=$(nproc 2>/dev/null || echo 2)
+
+qb_build() {
+  local dir=$1
+  shift
+  cmake -S "$QB_ROOT" -B "$dir" --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF "$@" >/dev/null
+  cmake --build "$dir" --parallel "$QB_JOBS" -- --no-print-directory -s
+}
