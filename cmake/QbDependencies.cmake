@@ -15,6 +15,9 @@ macro(qb_find_config name package)
   endif()
 endmacro()
 
+qb_find_config(glm libglm-dev)
+qb_find_config(nlohmann_json nlohmann-json3-dev)
+
 if(QB_TESTS)
   qb_find_config(GTest libgtest-dev)
   if(NOT TARGET GTest::gmock)
