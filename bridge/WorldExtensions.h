@@ -32,7 +32,7 @@ Ecs::Entity NewEntityWith(Ecs::World& world, T component) {
 // applied afterwards, also when action throws (the exception then propagates
 // and the rest of the entities are not visited).
 template <class Action>
-    requires std::invocable<Action&, Ecs::Entity>
+requires std::invocable<Action&, Ecs::Entity>
 void ForEachEntity(Ecs::FilterBase& filter, Action&& action) {
     for (const std::size_t i : filter) {
         action(filter.GetEntity(i));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ecs/Entity.h"
@@ -26,7 +30,7 @@ struct List {};
 // exactly the entities the filter held when it began, in their order. The
 // components of an entity that left during the walk read as default values.
 class FilterBase {
-public:
+  public:
     FilterBase(const FilterBase&) = delete;
     FilterBase& operator=(const FilterBase&) = delete;
     virtual ~FilterBase() = default;
@@ -37,7 +41,7 @@ public:
     bool IsLocked() const { return locks_ > 0; }
 
     class [[nodiscard]] LockGuard {
-    public:
+      public:
         explicit LockGuard(FilterBase& filter) : filter_(&filter) { ++filter_->locks_; }
         LockGuard(LockGuard&& other) noexcept : filter_(other.filter_) { other.filter_ = nullptr; }
         LockGuard(const LockGuard&) = delete;
@@ -49,7 +53,7 @@ public:
             }
         }
 
-    private:
+      private:
         FilterBase* filter_;
     };
 
@@ -59,7 +63,7 @@ public:
     // when it is left by break or an exception).
     struct End {};
     class Walk {
-    public:
+      public:
         explicit Walk(FilterBase& filter) : lock_(filter), count_(filter.GetEntitiesCount()) {}
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
@@ -70,7 +74,7 @@ public:
         }
         bool operator!=(End) const { return index_ != count_; }
 
-    private:
+      private:
         LockGuard lock_;
         std::size_t count_;
         std::size_t index_ = 0;
@@ -78,11 +82,11 @@ public:
     Walk begin() { return Walk(*this); }
     End end() { return {}; }
 
-protected:
+  protected:
     FilterBase(std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
         : include_(std::move(include)), exclude_(std::move(exclude)) {}
 
-private:
+  private:
     friend class World;
 
     bool Matches(std::uint32_t id) const {
@@ -93,6 +97,21 @@ private:
         }
         for (const PoolBase* pool : exclude_) {
             if (pool->Has(id)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether id would match if it lacked the component of absent.
+    bool MatchesWithout(std::uint32_t id, const PoolBase* absent) const {
+        for (const PoolBase* pool : include_) {
+            if (pool == absent || !pool->Has(id)) {
+                return false;
+            }
+        }
+        for (const PoolBase* pool : exclude_) {
+            if (pool != absent && pool->Has(id)) {
                 return false;
             }
         }
@@ -119,6 +138,7 @@ private:
         }
         position_[e.Id] = static_cast<std::uint32_t>(entities_.size());
         entities_.push_back(e);
+        AppendComponents(e.Id);
     }
     void RemoveId(std::uint32_t id) {
         const std::uint32_t at = position_[id];
@@ -127,7 +147,13 @@ private:
         position_[last.Id] = at;
         entities_.pop_back();
         position_[id] = kAbsent;
+        MoveLastComponentsTo(at);
     }
+
+    // The typed filter keeps, beside each entity, the address of each included
+    // component, so a walk reads them without looking them up.
+    virtual void AppendComponents(std::uint32_t id) = 0;
+    virtual void MoveLastComponentsTo(std::uint32_t at) = 0;
     void Unlock() {
         if (--locks_ > 0) {
             return;
@@ -166,7 +192,7 @@ template <class... Inc, class... Exc>
 class FilterOf<List<Inc...>, List<Exc...>> final : public FilterBase {
     static_assert(sizeof...(Inc) > 0, "a filter needs at least one included component type");
 
-public:
+  public:
     template <class... E>
     using Exclude = FilterOf<List<Inc...>, List<Exc..., E...>>;
 
@@ -175,15 +201,93 @@ public:
     // The K-th included component of the i-th entity.
     template <std::size_t K>
     auto& Get(std::size_t i) {
-        return std::get<K>(pools_)->At(GetEntity(i).Id);
+        return *std::get<K>(components_)[i];
     }
     auto& Get1(std::size_t i) { return Get<0>(i); }
     auto& Get2(std::size_t i) { return Get<1>(i); }
     auto& Get3(std::size_t i) { return Get<2>(i); }
     auto& Get4(std::size_t i) { return Get<3>(i); }
 
-private:
+    // Calls fn(Inc&...) for each entity, in filter order, locked like a
+    // range-for walk. Entities whose ids follow each other within a storage
+    // page are handed over as one contiguous run, which the compiler can turn
+    // into a tight (often vectorised) loop.
+    template <class Fn>
+    requires std::invocable<Fn&, Inc&...>
+    void Each(Fn&& fn) {
+        const LockGuard lock = Lock();
+        if (runsStale_) {
+            FindRuns();
+        }
+        for (const Run& run : runs_) {
+            RunOver(fn, run.length, &std::get<Pool<Inc>*>(pools_)->At(run.firstId)...);
+        }
+    }
+
+  private:
+    template <class T>
+    static T& Nth(T* base, std::size_t k) {
+        if constexpr (std::is_empty_v<T>) {
+            return *base;  // every entity shares the one instance of a field-less component
+        } else {
+            return base[k];
+        }
+    }
+    template <class Fn>
+    static void RunOver(Fn& fn, std::size_t length, Inc*... bases) {
+        for (std::size_t k = 0; k < length; ++k) {
+            fn(Nth(bases, k)...);
+        }
+    }
+
+    // Runs are found again only after the filter's membership changed, so a
+    // walk over a settled filter touches nothing but the components.
+    void FindRuns() {
+        runs_.clear();
+        const std::size_t count = GetEntitiesCount();
+        std::size_t i = 0;
+        while (i < count) {
+            const std::uint32_t first = GetEntity(i).Id;
+            const std::size_t room =
+                std::min<std::size_t>(count - i, (kPageMask - (first & kPageMask)) + 1);
+            std::uint32_t length = 1;
+            while (length < room && GetEntity(i + length).Id == first + length) {
+                ++length;
+            }
+            runs_.push_back({first, length});
+            i += length;
+        }
+        runsStale_ = false;
+    }
+
+    void AppendComponents(std::uint32_t id) override {
+        runsStale_ = true;
+        // A component's address depends only on its entity id and never changes,
+        // so it stays right even for an entity that leaves during a locked walk.
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            (std::get<K>(components_).push_back(&std::get<K>(pools_)->At(id)), ...);
+        }
+        (std::index_sequence_for<Inc...>{});
+    }
+    void MoveLastComponentsTo(std::uint32_t at) override {
+        runsStale_ = true;
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            ((std::get<K>(components_)[at] = std::get<K>(components_).back(),
+              std::get<K>(components_).pop_back()),
+             ...);
+        }
+        (std::index_sequence_for<Inc...>{});
+    }
+
+    struct Run {
+        std::uint32_t firstId;
+        std::uint32_t length;
+    };
+
     std::tuple<Pool<Inc>*...> pools_;
+    std::tuple<std::vector<Inc*>...> components_;
+    std::vector<Run> runs_;
+    bool runsStale_ = true;
 };
 
 template <class... Inc>

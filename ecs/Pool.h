@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -12,10 +13,16 @@ namespace Ecs {
 class FilterBase;
 class World;
 
+// Components are stored by entity id in pages of this many ids, the same in
+// every pool: ids that are consecutive within one page are consecutive in
+// memory in every pool.
+inline constexpr std::uint32_t kPageBits = 10;
+inline constexpr std::uint32_t kPageMask = (1u << kPageBits) - 1;
+
 // The part of a component pool that does not depend on the component's type:
 // who owns one, and which filters care.
 class PoolBase {
-public:
+  public:
     virtual ~PoolBase() = default;
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
@@ -26,7 +33,7 @@ public:
     const std::vector<std::uint32_t>& GetOwners() const { return owners_; }
     const std::string& GetTypeName() const { return typeName_; }
 
-protected:
+  protected:
     explicit PoolBase(std::string typeName) : typeName_(std::move(typeName)) {}
 
     void AddOwner(std::uint32_t id) {
@@ -39,21 +46,34 @@ protected:
     void RemoveOwner(std::uint32_t id) {
         const std::uint32_t at = slot_[id];
         const std::uint32_t last = owners_.back();
-        owners_[at] = last;
-        slot_[last] = at;
+        if (last != id) {
+            owners_[at] = last;
+            slot_[last] = at;
+        }
         owners_.pop_back();
         slot_[id] = kAbsent;
     }
 
-private:
+    // Set by pools whose components hold resources that must go with them.
+    void (*resetSlot_)(PoolBase& pool, std::uint32_t id) = nullptr;
+
+  private:
     friend class World;
-    virtual void Erase(std::uint32_t id) = 0;
+    void Erase(std::uint32_t id) {
+        RemoveOwner(id);
+        if (resetSlot_ != nullptr) {
+            resetSlot_(*this, id);
+        }
+    }
 
     static constexpr std::uint32_t kAbsent = UINT32_MAX;
     std::vector<std::uint32_t> owners_;
     std::vector<std::uint32_t> slot_;  // entity id -> index in owners_
-    std::vector<FilterBase*> includedBy_;
-    std::vector<FilterBase*> excludedBy_;
+    struct Watcher {
+        FilterBase* filter;
+        bool includes;  // otherwise the filter excludes this type
+    };
+    std::vector<Watcher> watchers_;
     std::string typeName_;
 };
 
@@ -66,8 +86,15 @@ class Pool final : public PoolBase {
     static_assert(std::is_copy_assignable_v<T> || std::is_move_assignable_v<T>,
                   "components must be assignable");
 
-public:
-    explicit Pool(std::string typeName) : PoolBase(std::move(typeName)) {}
+  public:
+    explicit Pool(std::string typeName) : PoolBase(std::move(typeName)) {
+        if constexpr (!std::is_empty_v<T> && !std::is_trivially_destructible_v<T>) {
+            // Let go of whatever a removed component held now, not when its id is reused.
+            resetSlot_ = [](PoolBase& pool, std::uint32_t id) {
+                static_cast<Pool&>(pool).At(id) = T{};
+            };
+        }
+    }
 
     // The component of an entity that has it (or had it: a removed component
     // reads as a default value until the id is reused).
@@ -79,10 +106,8 @@ public:
         }
     }
 
-private:
+  private:
     friend class World;
-    static constexpr std::uint32_t kPageBits = 10;
-    static constexpr std::uint32_t kPageMask = (1u << kPageBits) - 1;
 
     template <class V>
     T& Insert(std::uint32_t id, V&& value) {
@@ -95,7 +120,7 @@ private:
                 pages_.resize(page + 1);
             }
             if (!pages_[page]) {
-                pages_[page] = std::make_unique<T[]>(std::size_t{1} << kPageBits);
+                pages_[page] = NewPage();
             }
             T& slot = pages_[page][id & kPageMask];
             slot = std::forward<V>(value);
@@ -104,15 +129,32 @@ private:
         }
     }
 
-    void Erase(std::uint32_t id) override {
-        RemoveOwner(id);
-        if constexpr (!std::is_empty_v<T> && !std::is_trivially_destructible_v<T>) {
-            // Let go of whatever the component held now, not when the id is reused.
-            At(id) = T{};
+    // Pages start on a memory page boundary. Pages of different pools then sit
+    // at the same offsets, so walking two components of one entity does not
+    // stall on false store-to-load dependencies between unrelated addresses.
+    static constexpr std::size_t kPageAlignment = 4096;
+    struct PageDeleter {
+        void operator()(T* page) const {
+            std::destroy_n(page, kPageSize);
+            ::operator delete (page, std::align_val_t{kPageAlignment});
         }
+    };
+    using Page = std::unique_ptr<T[], PageDeleter>;
+    static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
+
+    static Page NewPage() {
+        void* raw = ::operator new (kPageSize * sizeof(T), std::align_val_t{kPageAlignment});
+        T* items = static_cast<T*>(raw);
+        try {
+            std::uninitialized_value_construct_n(items, kPageSize);
+        } catch (...) {
+            ::operator delete (raw, std::align_val_t{kPageAlignment});
+            throw;
+        }
+        return Page(items);
     }
 
-    std::vector<std::unique_ptr<T[]>> pages_;
+    std::vector<Page> pages_;
     [[no_unique_address]] T empty_{};
 };
 

@@ -22,15 +22,15 @@ class World;
 // A World field gets the group's world, a filter field the world's filter over
 // those types, and any other type the object registered with Systems::Inject.
 class System {
-public:
+  public:
     virtual ~System() = default;
     System(const System&) = delete;
     System& operator=(const System&) = delete;
 
-protected:
+  protected:
     System() = default;
 
-private:
+  private:
     friend class Systems;
     template <class T>
     friend class Injected;
@@ -44,7 +44,7 @@ private:
 
 template <class T>
 class Injected {
-public:
+  public:
     explicit Injected(System* owner) { owner->slots_.push_back({this, &Injected::InjectInto}); }
     Injected(const Injected&) = delete;
     Injected& operator=(const Injected&) = delete;
@@ -54,7 +54,7 @@ public:
     T* Get() const { return value_; }
     explicit operator bool() const { return value_ != nullptr; }
 
-private:
+  private:
     static void InjectInto(void* field, Systems& group, const System& owner);
     T* value_ = nullptr;
 };

@@ -2,7 +2,9 @@
 
 namespace Ecs {
 
-Systems::Systems(World& world) : world_(&world) { world.Attach(*this); }
+Systems::Systems(World& world) : world_(&world) {
+    world.Attach(*this);
+}
 
 Systems::~Systems() {
     Destroy();

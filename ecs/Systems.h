@@ -22,7 +22,7 @@ namespace Ecs {
 // order; Destroy calls the Destroy() operations in order, then lets go of the
 // systems. Destroy runs by itself when the group or its world goes first.
 class Systems {
-public:
+  public:
     explicit Systems(World& world);
     ~Systems();
     Systems(const Systems&) = delete;
@@ -38,13 +38,13 @@ public:
         RequireBuilding("Add");
         Step step;
         step.name = TypeName<S>();
-        if constexpr (requires(S& s) { s.Init(); }) {
+        if constexpr (requires(S & s) { s.Init(); }) {
             step.init = [](System& s) { static_cast<S&>(s).Init(); };
         }
-        if constexpr (requires(S& s) { s.Run(); }) {
+        if constexpr (requires(S & s) { s.Run(); }) {
             step.run = [](System& s) { static_cast<S&>(s).Run(); };
         }
-        if constexpr (requires(S& s) { s.Destroy(); }) {
+        if constexpr (requires(S & s) { s.Destroy(); }) {
             step.destroy = [](System& s) { static_cast<S&>(s).Destroy(); };
         }
         step.system = std::move(system);
@@ -88,7 +88,7 @@ public:
         return it == injected_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-private:
+  private:
     friend class World;
     template <class T>
     friend class Injected;

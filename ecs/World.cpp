@@ -24,74 +24,12 @@ World::~World() {
     pools_.clear();
 }
 
-Entity World::NewEntity() {
-    std::uint32_t id;
-    if (!free_.empty()) {
-        id = free_.back();
-        free_.pop_back();
-    } else {
-        if (entities_.size() >= UINT32_MAX) {
-            throw Error("NewEntity: the world has run out of entity ids");
-        }
-        id = static_cast<std::uint32_t>(entities_.size());
-        entities_.push_back(EntityData{1, 0, false});
-    }
-    EntityData& data = entities_[id];
-    data.alive = true;
-    data.components = 0;
-    ++alive_;
-    return Entity{id, data.gen};
-}
-
-void World::Destroy(Entity e) {
-    if (!IsAlive(e)) {
-        return;
-    }
-    for (PoolBase* pool : poolOrder_) {
-        if (entities_[e.Id].components == 0) {
-            break;
-        }
-        if (pool->Has(e.Id)) {
-            Remove(*pool, e);
-        }
-    }
-    Release(e.Id);
-}
-
-void World::Remove(PoolBase& pool, Entity e) {
-    for (FilterBase* filter : pool.includedBy_) {
-        if (filter->Matches(e.Id)) {
-            filter->Leave(e);
-        }
-    }
-    pool.Erase(e.Id);
-    --entities_[e.Id].components;
-    for (FilterBase* filter : pool.excludedBy_) {
-        if (filter->Matches(e.Id)) {
-            filter->Enter(e);
-        }
-    }
-}
-
-void World::Release(std::uint32_t id) {
-    EntityData& data = entities_[id];
-    data.alive = false;
-    --alive_;
-    // A generation that would wrap could name a dead entity's handle again:
-    // such an id is retired instead of recycled.
-    if (data.gen == UINT32_MAX) {
-        return;
-    }
-    ++data.gen;
-    free_.push_back(id);
-}
-
 void World::Register(FilterBase& filter) {
     for (PoolBase* pool : filter.include_) {
-        pool->includedBy_.push_back(&filter);
+        pool->watchers_.push_back({&filter, true});
     }
     for (PoolBase* pool : filter.exclude_) {
-        pool->excludedBy_.push_back(&filter);
+        pool->watchers_.push_back({&filter, false});
     }
     // Fill from the first included type's owners, in their storage order.
     for (std::uint32_t id : filter.include_.front()->GetOwners()) {

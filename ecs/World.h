@@ -29,18 +29,49 @@ struct WorldConfig {
 //   Destroy on one do nothing.
 // - Component references stay valid until that component is removed.
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Entity NewEntity();
+    Entity NewEntity() {
+        std::uint32_t id;
+        if (!free_.empty()) {
+            id = free_.back();
+            free_.pop_back();
+        } else {
+            if (entities_.size() >= UINT32_MAX) {
+                throw Error("NewEntity: the world has run out of entity ids");
+            }
+            id = static_cast<std::uint32_t>(entities_.size());
+            entities_.push_back(EntityData{1, 0, false});
+        }
+        EntityData& data = entities_[id];
+        data.alive = true;
+        return Entity{id, data.gen};
+    }
     bool IsAlive(Entity e) const {
         return e.Id < entities_.size() && entities_[e.Id].alive && entities_[e.Id].gen == e.Gen;
     }
-    void Destroy(Entity e);
-    std::size_t GetAliveCount() const { return alive_; }
+    // Removes every component of e, then e itself.
+    void Destroy(Entity e) {
+        if (!IsAlive(e)) {
+            return;
+        }
+        std::uint32_t left = entities_[e.Id].components;
+        for (PoolBase* pool : poolOrder_) {
+            if (left == 0) {
+                break;
+            }
+            if (pool->Has(e.Id)) {
+                Remove(*pool, e);
+                --left;
+            }
+        }
+        Release(e.Id);
+    }
+    std::size_t GetAliveCount() const { return entities_.size() - free_.size() - retired_; }
 
     // Adds a default (zeroed) T if the entity has none; returns the entity's T.
     template <class T>
@@ -93,7 +124,7 @@ public:
         Pool<T>& pool = GetPool<T>();
         if (pool.Has(e.Id)) {
             Remove(pool, e);
-            if (entities_[e.Id].components == 0) {
+            if (--entities_[e.Id].components == 0) {
                 Release(e.Id);
             }
         }
@@ -112,8 +143,7 @@ public:
     // The world's filter over these type lists, created on first request and
     // filled with the entities that already match.
     template <class F>
-        requires IsFilter<F>
-    F& GetFilter() {
+    requires IsFilter<F> F& GetFilter() {
         const std::size_t index = Detail::IndexOf<F, Detail::FilterKind>();
         if (index >= filters_.size()) {
             filters_.resize(index + 1);
@@ -142,7 +172,7 @@ public:
     // Every pool this world has made, in the order they were first used.
     const std::vector<PoolBase*>& GetPools() const { return poolOrder_; }
 
-private:
+  private:
     friend class Systems;
 
     struct EntityData {
@@ -158,32 +188,56 @@ private:
     }
     [[noreturn]] static void ThrowDead(Entity e, const char* operation);
 
+    // A filter that includes the type may gain the entity; one that excludes it
+    // loses the entity if it matched as long as the component was absent.
     template <class T, class V>
     T& Insert(Pool<T>& pool, Entity e, V&& value) {
-        for (FilterBase* filter : pool.excludedBy_) {
-            if (filter->Matches(e.Id)) {
-                filter->Leave(e);
-            }
-        }
         T& slot = pool.Insert(e.Id, std::forward<V>(value));
         ++entities_[e.Id].components;
-        for (FilterBase* filter : pool.includedBy_) {
-            if (filter->Matches(e.Id)) {
-                filter->Enter(e);
+        for (const PoolBase::Watcher& watcher : pool.watchers_) {
+            if (watcher.includes) {
+                if (watcher.filter->Matches(e.Id)) {
+                    watcher.filter->Enter(e);
+                }
+            } else if (watcher.filter->MatchesWithout(e.Id, &pool)) {
+                watcher.filter->Leave(e);
             }
         }
         return slot;
     }
 
-    void Remove(PoolBase& pool, Entity e);
-    void Release(std::uint32_t id);
+    void Remove(PoolBase& pool, Entity e) {
+        for (const PoolBase::Watcher& watcher : pool.watchers_) {
+            if (watcher.includes) {
+                if (watcher.filter->Matches(e.Id)) {
+                    watcher.filter->Leave(e);
+                }
+            } else if (watcher.filter->MatchesWithout(e.Id, &pool)) {
+                watcher.filter->Enter(e);
+            }
+        }
+        pool.Erase(e.Id);
+    }
+    void Release(std::uint32_t id) {
+        EntityData& data = entities_[id];
+        data.alive = false;
+        data.components = 0;
+        // A generation that would wrap could name a dead entity's handle again:
+        // such an id is retired instead of recycled.
+        if (data.gen == UINT32_MAX) {
+            ++retired_;
+            return;
+        }
+        ++data.gen;
+        free_.push_back(id);
+    }
     void Register(FilterBase& filter);
     void Attach(Systems& systems) { systems_.push_back(&systems); }
     void Detach(Systems& systems);
 
     std::vector<EntityData> entities_;
     std::vector<std::uint32_t> free_;
-    std::size_t alive_ = 0;
+    std::size_t retired_ = 0;
     std::vector<std::unique_ptr<PoolBase>> pools_;  // by component type index
     std::vector<PoolBase*> poolOrder_;
     std::vector<std::unique_ptr<FilterBase>> filters_;  // by filter type index

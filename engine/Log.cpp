@@ -57,9 +57,13 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
 
-void Log::SetStandardError(bool enabled) { State().standardError = enabled; }
+void Log::SetStandardError(bool enabled) {
+    State().standardError = enabled;
+}
 
 bool Log::SetFile(const std::filesystem::path& path) {
     LogState& state = State();

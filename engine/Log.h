@@ -11,7 +11,7 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 // The engine's log: lines go to standard error and, once a file is set, to that
 // file too. Sinks let tests and tools see every line as it is written.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel level, std::string_view message);
@@ -30,7 +30,7 @@ public:
 
     // A sink receives every line written while its handle lives.
     class [[nodiscard]] SinkHandle {
-    public:
+      public:
         SinkHandle() = default;
         explicit SinkHandle(int id) : id_(id) {}
         SinkHandle(SinkHandle&& other) noexcept : id_(other.id_) { other.id_ = 0; }
@@ -39,7 +39,7 @@ public:
         SinkHandle& operator=(const SinkHandle&) = delete;
         ~SinkHandle();
 
-    private:
+      private:
         int id_ = 0;
     };
     static SinkHandle AddSink(Sink sink);

@@ -15,7 +15,7 @@ qb_missing_packages() {
       missing+=("$pkg")
     fi
   done
-  printf '%s\n' "${missing[@]}"
+  [ "${#missing[@]}" -eq 0 ] || printf '%s\n' "${missing[@]}"
 }
 
 # Installs whatever is missing: as root directly, otherwise through sudo.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// Integer preferences by key, kept in one JSON file: an object whose values are
+// integers in the 32-bit range, e.g. {"CurrentLevel": 3}.
+//
+// Reading happens once, in the constructor. A missing file is simply empty.
+// Damage is judged per key: a file that is not a JSON object (not JSON at all,
+// empty, an array, cut short) or that cannot be read gives no keys; inside an
+// object, a key whose value is not an integer in the 32-bit range, or that
+// appears twice, reads as absent while the other keys keep their values. Every
+// kind of damage logs a warning naming the file, and the file as found is kept:
+// the first Save moves it aside to "<name>.damaged-<n>" (the first free n)
+// before it writes anything, so neither the damaged keys nor an earlier
+// damaged copy are ever lost. Until a save, the file stays where it is.
+//
+// Save replaces the file atomically: it writes "<name>.tmp" in the same folder,
+// flushes it to disk and renames it over the old file, so a crash leaves either
+// the old or the new file, never a mix. A temporary file left by an interrupted
+// save is never read and is replaced by the next save.
+class Preferences {
+  public:
+    // An empty path keeps the values in memory only; Save then reports failure.
+    explicit Preferences(std::filesystem::path file);
+
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+    Preferences(Preferences&&) = default;
+    Preferences& operator=(Preferences&&) = default;
+
+    // "$XDG_DATA_HOME/quellbank/preferences.json", else
+    // "$HOME/.local/share/quellbank/preferences.json". A relative or empty
+    // XDG_DATA_HOME is ignored (as the XDG rules ask), a relative or empty HOME
+    // too, and without HOME the home folder comes from the user database.
+    // Empty when no home folder can be found at all.
+    static std::filesystem::path DefaultPath();
+
+    int GetInt(std::string_view key, int defaultValue) const;
+    // Throws std::invalid_argument for a key that is not valid UTF-8: it could
+    // never be written, and failing later, at save time, would lose every key.
+    void SetInt(std::string_view key, int value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+
+    // Writes every key now. Returns false, with an error in the log, when the
+    // file could not be written; the file on disk is then unchanged.
+    bool Save();
+
+    const std::map<std::string, int, std::less<>>& All() const { return values_; }
+    const std::filesystem::path& GetPath() const { return path_; }
+
+  private:
+    void Load();
+    bool SetDamagedFileAside();
+
+    std::filesystem::path path_;
+    std::map<std::string, int, std::less<>> values_;
+    // The file on disk holds something we could not read back in full; it must
+    // be kept before a save replaces it.
+    bool keepDamagedFile_ = false;
+};
+
+}  // namespace Engine

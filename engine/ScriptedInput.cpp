@@ -1,0 +1,302 @@
+#include "engine/ScriptedInput.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace Engine {
+namespace {
+
+// A word as it may appear in a message: bounded in length, and with control
+// bytes of a binary file made visible instead of garbling the terminal.
+std::string Shown(std::string_view word) {
+    constexpr std::size_t limit = 40;
+    std::string shown;
+    for (const char c : word.substr(0, limit)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte < 0x20 || byte == 0x7f ? '?' : c;
+    }
+    if (word.size() > limit) {
+        shown += "...";
+    }
+    return "'" + shown + "'";
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// One line of a script, read word by word; every complaint names the line.
+class LineReader {
+  public:
+    LineReader(std::string_view line, std::string_view fileName, int number)
+        : rest_(line.substr(0, line.find('#'))), fileName_(fileName), number_(number) {}
+
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw ScriptedInputError(std::string(fileName_) + ":" + std::to_string(number_) + ": " +
+                                 message);
+    }
+
+    std::optional<std::string_view> Next() {
+        std::size_t start = 0;
+        while (start < rest_.size() && IsBlank(rest_[start])) {
+            ++start;
+        }
+        if (start == rest_.size()) {
+            rest_ = {};
+            return std::nullopt;
+        }
+        std::size_t end = start;
+        while (end < rest_.size() && !IsBlank(rest_[end])) {
+            ++end;
+        }
+        const std::string_view word = rest_.substr(start, end - start);
+        rest_.remove_prefix(end);
+        return word;
+    }
+
+    std::string_view Expect(std::string_view what) {
+        const std::optional<std::string_view> word = Next();
+        if (!word) {
+            Fail("expected " + std::string(what) + ", got the end of the line");
+        }
+        return *word;
+    }
+
+    void ExpectEnd(std::string_view after) {
+        if (const std::optional<std::string_view> word = Next()) {
+            Fail("unexpected " + Shown(*word) + " after " + std::string(after));
+        }
+    }
+
+    long long Integer(std::string_view what, long long low, long long high) {
+        const std::string_view word = Expect(what);
+        long long value = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (end != word.data() + word.size() ||
+            (error != std::errc() && error != std::errc::result_out_of_range)) {
+            Fail("expected " + std::string(what) + ", got " + Shown(word));
+        }
+        if (error == std::errc::result_out_of_range || value < low || value > high) {
+            Fail(std::string(what.substr(what.find(' ') + 1)) + " " + Shown(word) +
+                 " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+        }
+        return value;
+    }
+
+    float Coordinate(std::string_view axis) {
+        const std::string what =
+            "a" + std::string(axis == "x" ? "n " : " ") + std::string(axis) + " position in pixels";
+        const std::string_view word = Expect(what);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        const bool number = end == word.data() + word.size() &&
+                            (error == std::errc() || error == std::errc::result_out_of_range);
+        if (!number || std::isnan(value)) {
+            Fail("expected " + what + ", got " + Shown(word));
+        }
+        const double limit = ScriptedInput::MaximumCoordinate;
+        if (error == std::errc::result_out_of_range || !(std::fabs(value) <= limit)) {
+            Fail(std::string(axis) + " position " + Shown(word) +
+                 " is out of range (-100000 to 100000 pixels)");
+        }
+        return static_cast<float>(value);
+    }
+
+    glm::vec2 Position() {
+        const float x = Coordinate("x");
+        const float y = Coordinate("y");
+        return {x, y};
+    }
+
+    int TouchId() {
+        return static_cast<int>(Integer("a touch id", 0, ScriptedInput::MaximumTouchId));
+    }
+
+  private:
+    std::string_view rest_;
+    std::string_view fileName_;
+    int number_;
+};
+
+// What the script has done with a touch id so far, to refuse impossible orders
+// at parse time rather than play them back wrongly.
+struct TouchHistory {
+    bool Down = false;
+    int DownLine = 0;
+    bool WentUp = false;
+    std::uint64_t UpFrame = 0;
+};
+
+}  // namespace
+
+ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileName) {
+    ScriptedInput script;
+    std::map<int, TouchHistory> touches;
+    bool pointerHeld = false;
+    std::uint64_t lastFrame = 0;
+    int lastFrameLine = 0;
+
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t newline = text.find('\n');
+        const std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+
+        LineReader reader(line, fileName, number);
+        const std::optional<std::string_view> first = reader.Next();
+        if (!first) {
+            continue;
+        }
+        if (*first != "frame") {
+            reader.Fail("expected 'frame', got " + Shown(*first));
+        }
+        Action action;
+        action.Frame =
+            static_cast<std::uint64_t>(reader.Integer("a frame number", 0, MaximumFrame));
+        if (action.Frame < lastFrame) {
+            reader.Fail("frame " + std::to_string(action.Frame) + " comes after frame " +
+                        std::to_string(lastFrame) + " (line " + std::to_string(lastFrameLine) +
+                        "); list the actions in frame order");
+        }
+        lastFrame = action.Frame;
+        lastFrameLine = number;
+
+        const std::string_view verb = reader.Expect("an action");
+        const std::string frameText = "frame " + std::to_string(action.Frame);
+        if (verb == "touch-down" || verb == "touch-move" || verb == "touch-up") {
+            action.TouchId = reader.TouchId();
+            TouchHistory& history = touches[action.TouchId];
+            const std::string touch = "touch " + std::to_string(action.TouchId);
+            if (verb == "touch-down") {
+                if (history.Down) {
+                    reader.Fail(touch + " is already down (since line " +
+                                std::to_string(history.DownLine) + ")");
+                }
+                // The input still reports the lifted touch in the frame of its
+                // lift, so its id is not free again before the next frame.
+                if (history.WentUp && history.UpFrame == action.Frame) {
+                    reader.Fail(touch + " went up in " + frameText +
+                                "; it can go down again from frame " +
+                                std::to_string(action.Frame + 1));
+                }
+                action.What = Verb::TouchDown;
+                action.Position = reader.Position();
+                history = {true, number, false, 0};
+            } else {
+                if (!history.Down) {
+                    reader.Fail(touch + " is not down");
+                }
+                if (verb == "touch-move") {
+                    action.What = Verb::TouchMove;
+                    action.Position = reader.Position();
+                } else {
+                    action.What = Verb::TouchUp;
+                    history = {false, 0, true, action.Frame};
+                }
+            }
+            reader.ExpectEnd(std::string(verb) + " " + std::to_string(action.TouchId));
+        } else if (verb == "key") {
+            const std::string_view name = reader.Expect("a key name");
+            const std::optional<Key> key = KeyFromName(name);
+            if (!key) {
+                reader.Fail("expected a key name such as Tab, Digit1, Keypad1 or Escape, got " +
+                            Shown(name));
+            }
+            action.What = Verb::PressKey;
+            action.PressedKey = *key;
+            reader.ExpectEnd("key " + std::string(KeyName(*key)));
+        } else if (verb == "pointer-move" || verb == "pointer-down") {
+            if (verb == "pointer-down" && pointerHeld) {
+                reader.Fail("the pointer is already down");
+            }
+            action.What = verb == "pointer-down" ? Verb::PointerDown : Verb::PointerMove;
+            action.Position = reader.Position();
+            pointerHeld = pointerHeld || action.What == Verb::PointerDown;
+            reader.ExpectEnd(std::string(verb) + " and its position");
+        } else if (verb == "pointer-up") {
+            if (!pointerHeld) {
+                reader.Fail("the pointer is not down");
+            }
+            action.What = Verb::PointerUp;
+            pointerHeld = false;
+            reader.ExpectEnd("pointer-up");
+        } else {
+            reader.Fail(
+                "expected an action (touch-down, touch-move, touch-up, key, pointer-down, "
+                "pointer-move, pointer-up), got " +
+                Shown(verb));
+        }
+        script.actions_.push_back(action);
+    }
+    return script;
+}
+
+ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    const auto fail = [&](const std::string& reason) {
+        return ScriptedInputError(name + ": cannot read the input script (" + reason + ")");
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw fail("no such file");
+    }
+    if (error) {
+        throw fail(error.message());
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        throw fail("it is a folder");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw fail(std::strerror(errno));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        throw fail("read error");
+    }
+    return Parse(text.str(), name);
+}
+
+void ScriptedInput::Poll(std::uint64_t frame, Input& input) {
+    // Parse has checked the order of every touch and press, so on an input
+    // that only this script writes none of these calls can be refused.
+    while (next_ < actions_.size() && actions_[next_].Frame <= frame) {
+        const Action& action = actions_[next_++];
+        switch (action.What) {
+            case Verb::TouchDown:
+                input.TouchDown(action.TouchId, action.Position);
+                break;
+            case Verb::TouchMove:
+                input.TouchMove(action.TouchId, action.Position);
+                break;
+            case Verb::TouchUp:
+                input.TouchUp(action.TouchId);
+                break;
+            case Verb::PressKey:
+                input.PressKey(action.PressedKey);
+                break;
+            case Verb::PointerMove:
+                input.MovePointer(action.Position);
+                break;
+            case Verb::PointerDown:
+                input.MovePointer(action.Position);
+                input.PressPointer();
+                break;
+            case Verb::PointerUp:
+                input.ReleasePointer();
+                break;
+        }
+    }
+}
+
+}  // namespace Engine
