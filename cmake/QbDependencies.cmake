@@ -18,6 +18,14 @@ endmacro()
 qb_find_config(glm libglm-dev)
 qb_find_config(nlohmann_json nlohmann-json3-dev)
 
+# tweeny ships headers only, with no CMake package: find the header it is used for.
+find_path(QB_TWEENY_INCLUDE tweeny/easing.h)
+if(NOT QB_TWEENY_INCLUDE)
+  qb_missing_package(tweeny libtweeny-dev)
+endif()
+add_library(tweeny INTERFACE IMPORTED)
+target_include_directories(tweeny SYSTEM INTERFACE ${QB_TWEENY_INCLUDE})
+
 if(QB_TESTS)
   qb_find_config(GTest libgtest-dev)
   if(NOT TARGET GTest::gmock)

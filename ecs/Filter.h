@@ -118,56 +118,21 @@ class FilterBase {
         return true;
     }
 
-    void Enter(Entity e) {
-        if (locks_ > 0) {
-            pending_.push_back({e, true});
-        } else {
-            Append(e);
-        }
-    }
-    void Leave(Entity e) {
-        if (locks_ > 0) {
-            pending_.push_back({e, false});
-        } else {
-            RemoveId(e.Id);
-        }
-    }
-    void Append(Entity e) {
-        if (e.Id >= position_.size()) {
-            position_.resize(std::max<std::size_t>(e.Id + 1, position_.size() * 2), kAbsent);
-        }
-        position_[e.Id] = static_cast<std::uint32_t>(entities_.size());
-        entities_.push_back(e);
-        AppendComponents(e.Id);
-    }
-    void RemoveId(std::uint32_t id) {
-        const std::uint32_t at = position_[id];
-        const Entity last = entities_.back();
-        entities_[at] = last;
-        position_[last.Id] = at;
-        entities_.pop_back();
-        position_[id] = kAbsent;
-        MoveLastComponentsTo(at);
-    }
+    void Enter(Entity e);
+    void Leave(Entity e);
+    void Append(Entity e);
+    void RemoveId(std::uint32_t id);
 
     // The typed filter keeps, beside each entity, the address of each included
     // component, so a walk reads them without looking them up.
     virtual void AppendComponents(std::uint32_t id) = 0;
     virtual void MoveLastComponentsTo(std::uint32_t at) = 0;
     void Unlock() {
-        if (--locks_ > 0) {
-            return;
+        if (--locks_ == 0 && !pending_.empty()) {
+            ApplyPending();
         }
-        // Applying may not re-enter: nothing here calls out of the filter.
-        for (const Change& change : pending_) {
-            if (change.enter) {
-                Append(change.entity);
-            } else {
-                RemoveId(change.entity.Id);
-            }
-        }
-        pending_.clear();
     }
+    void ApplyPending();
 
     struct Change {
         Entity entity;

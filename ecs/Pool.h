@@ -37,11 +37,14 @@ class PoolBase {
     explicit PoolBase(std::string typeName) : typeName_(std::move(typeName)) {}
 
     void AddOwner(std::uint32_t id) {
-        if (id >= slot_.size()) {
-            slot_.resize(std::max<std::size_t>(id + 1, slot_.size() * 2), kAbsent);
+        if (id >= slot_.size()) [[unlikely]] {
+            GrowSlots(id);
         }
         slot_[id] = static_cast<std::uint32_t>(owners_.size());
         owners_.push_back(id);
+    }
+    [[gnu::noinline]] void GrowSlots(std::uint32_t id) {
+        slot_.resize(std::max<std::size_t>(id + 1, slot_.size() * 2), kAbsent);
     }
     void RemoveOwner(std::uint32_t id) {
         const std::uint32_t at = slot_[id];
@@ -116,11 +119,8 @@ class Pool final : public PoolBase {
             return empty_;
         } else {
             const std::size_t page = id >> kPageBits;
-            if (page >= pages_.size()) {
-                pages_.resize(page + 1);
-            }
-            if (!pages_[page]) {
-                pages_[page] = NewPage();
+            if (page >= pages_.size() || !pages_[page]) [[unlikely]] {
+                AddPage(page);
             }
             T& slot = pages_[page][id & kPageMask];
             slot = std::forward<V>(value);
@@ -141,6 +141,13 @@ class Pool final : public PoolBase {
     };
     using Page = std::unique_ptr<T[], PageDeleter>;
     static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
+
+    [[gnu::noinline]] void AddPage(std::size_t page) {
+        if (page >= pages_.size()) {
+            pages_.resize(page + 1);
+        }
+        pages_[page] = NewPage();
+    }
 
     static Page NewPage() {
         void* raw = ::operator new (kPageSize * sizeof(T), std::align_val_t{kPageAlignment});

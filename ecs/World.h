@@ -75,7 +75,7 @@ class World {
 
     // Adds a default (zeroed) T if the entity has none; returns the entity's T.
     template <class T>
-    T& Add(Entity e) {
+    [[gnu::always_inline]] T& Add(Entity e) {
         RequireAlive(e, "Add");
         Pool<T>& pool = GetPool<T>();
         if (pool.Has(e.Id)) {
@@ -86,7 +86,7 @@ class World {
 
     // Sets the entity's T to value, adding it if missing.
     template <class T>
-    T& Set(Entity e, T value) {
+    [[gnu::always_inline]] T& Set(Entity e, T value) {
         RequireAlive(e, "Set");
         Pool<T>& pool = GetPool<T>();
         if (pool.Has(e.Id)) {
@@ -159,12 +159,8 @@ class World {
     template <class T>
     Pool<T>& GetPool() {
         const std::size_t index = Detail::IndexOf<T, Detail::ComponentKind>();
-        if (index >= pools_.size()) {
-            pools_.resize(index + 1);
-        }
-        if (!pools_[index]) {
-            pools_[index] = std::make_unique<Pool<T>>(TypeName<T>());
-            poolOrder_.push_back(pools_[index].get());
+        if (index >= pools_.size() || !pools_[index]) [[unlikely]] {
+            return MakePool<T>(index);
         }
         return static_cast<Pool<T>&>(*pools_[index]);
     }
@@ -180,6 +176,16 @@ class World {
         std::uint32_t components = 0;
         bool alive = false;
     };
+
+    template <class T>
+    [[gnu::noinline]] Pool<T>& MakePool(std::size_t index) {
+        if (index >= pools_.size()) {
+            pools_.resize(index + 1);
+        }
+        pools_[index] = std::make_unique<Pool<T>>(TypeName<T>());
+        poolOrder_.push_back(pools_[index].get());
+        return static_cast<Pool<T>&>(*pools_[index]);
+    }
 
     void RequireAlive(Entity e, const char* operation) const {
         if (!IsAlive(e)) {

@@ -5,7 +5,7 @@
 QB_PACKAGES=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev nlohmann-json3-dev
+  libglm-dev nlohmann-json3-dev libtweeny-dev
 )
 
 qb_missing_packages() {
