@@ -26,6 +26,19 @@ endif()
 add_library(tweeny INTERFACE IMPORTED)
 target_include_directories(tweeny SYSTEM INTERFACE ${QB_TWEENY_INCLUDE})
 
+# Bullet's own CMake file predates targets; its pkg-config file names the float
+# build, which is the one we want (not the -float64 variant beside it).
+find_package(PkgConfig QUIET)
+if(NOT PKG_CONFIG_FOUND)
+  qb_missing_package(pkg-config pkg-config)
+endif()
+pkg_check_modules(BULLET QUIET IMPORTED_TARGET bullet)
+if(NOT BULLET_FOUND)
+  qb_missing_package(Bullet libbullet-dev)
+endif()
+
+qb_find_config(box2d libbox2d-dev)
+
 if(QB_TESTS)
   qb_find_config(GTest libgtest-dev)
   if(NOT TARGET GTest::gmock)

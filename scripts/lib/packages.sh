@@ -6,6 +6,7 @@ QB_PACKAGES=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libtweeny-dev
+  libbullet-dev libbox2d-dev
 )
 
 qb_missing_packages() {
