@@ -30,7 +30,8 @@ Ecs::Entity NewEntityWith(Ecs::World& world, T component) {
 // Calls action with each entity the filter holds when the walk starts, in filter
 // order. The filter is locked meanwhile; entities entering or leaving it are
 // applied afterwards, also when action throws (the exception then propagates
-// and the rest of the entities are not visited).
+// and the rest of the entities are not visited). An entity destroyed by an
+// earlier call is still handed over: test it with World::IsAlive.
 template <class Action>
 requires std::invocable<Action&, Ecs::Entity>
 void ForEachEntity(Ecs::FilterBase& filter, Action&& action) {

@@ -24,9 +24,10 @@ void FilterBase::Append(Entity e) {
     if (e.Id >= position_.size()) {
         position_.resize(std::max<std::size_t>(e.Id + 1, position_.size() * 2), kAbsent);
     }
+    ReserveOneMore(entities_);
+    AppendComponents(e.Id);
     position_[e.Id] = static_cast<std::uint32_t>(entities_.size());
     entities_.push_back(e);
-    AppendComponents(e.Id);
 }
 
 void FilterBase::RemoveId(std::uint32_t id) {

@@ -27,8 +27,10 @@ struct List {};
 // Locking: while a filter is locked (walking it with range-for, or holding
 // Lock()), entities that enter or leave it are recorded instead, and applied in
 // the order they happened when the last lock is released. A walk therefore sees
-// exactly the entities the filter held when it began, in their order. The
-// components of an entity that left during the walk read as default values.
+// exactly the entities the filter held when it began, in their order. An entity
+// that left during the walk is still visited: test it with World::IsAlive or
+// Has before use, and do not read its components through the filter (they may
+// hold stale values or, once its id is reused, another entity's).
 class FilterBase {
   public:
     FilterBase(const FilterBase&) = delete;
@@ -151,11 +153,19 @@ class FilterBase {
 template <class IncludeList, class ExcludeList>
 class FilterOf;
 
+template <class... T>
+inline constexpr bool DistinctTypes = true;
+template <class T, class... Rest>
+inline constexpr bool DistinctTypes<T, Rest...> =
+    (!std::is_same_v<T, Rest> && ...) && DistinctTypes<Rest...>;
+
 // A filter with its component types: Filter<A, B> or Filter<A, B>::Exclude<C>.
 // The world hands out one filter per distinct pair of type lists.
 template <class... Inc, class... Exc>
 class FilterOf<List<Inc...>, List<Exc...>> final : public FilterBase {
     static_assert(sizeof...(Inc) > 0, "a filter needs at least one included component type");
+    static_assert(DistinctTypes<Inc..., Exc...>,
+                  "a component type appears only once in a filter's type lists");
 
   public:
     template <class... E>
@@ -227,8 +237,13 @@ class FilterOf<List<Inc...>, List<Exc...>> final : public FilterBase {
 
     void AppendComponents(std::uint32_t id) override {
         runsStale_ = true;
-        // A component's address depends only on its entity id and never changes,
-        // so it stays right even for an entity that leaves during a locked walk.
+        // Room first, so that running out of memory leaves the lists in step.
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            (ReserveOneMore(std::get<K>(components_)), ...);
+        }
+        (std::index_sequence_for<Inc...>{});
+        // A component's address depends only on its entity id and pages never
+        // move, so the pointer stays valid memory for as long as the pool lives.
         [&]<std::size_t... K>(std::index_sequence<K...>) {
             (std::get<K>(components_).push_back(&std::get<K>(pools_)->At(id)), ...);
         }

@@ -13,6 +13,14 @@ namespace Ecs {
 class FilterBase;
 class World;
 
+// Grows v geometrically so that one more push_back cannot throw.
+template <class V>
+void ReserveOneMore(V& v) {
+    if (v.size() == v.capacity()) {
+        v.reserve(v.capacity() < 8 ? 8 : v.capacity() * 2);
+    }
+}
+
 // Components are stored by entity id in pages of this many ids, the same in
 // every pool: ids that are consecutive within one page are consecutive in
 // memory in every pool.
@@ -40,8 +48,9 @@ class PoolBase {
         if (id >= slot_.size()) [[unlikely]] {
             GrowSlots(id);
         }
-        slot_[id] = static_cast<std::uint32_t>(owners_.size());
+        const auto index = static_cast<std::uint32_t>(owners_.size());
         owners_.push_back(id);
+        slot_[id] = index;
     }
     [[gnu::noinline]] void GrowSlots(std::uint32_t id) {
         slot_.resize(std::max<std::size_t>(id + 1, slot_.size() * 2), kAbsent);
@@ -99,8 +108,8 @@ class Pool final : public PoolBase {
         }
     }
 
-    // The component of an entity that has it (or had it: a removed component
-    // reads as a default value until the id is reused).
+    // The component of an entity id that has one. After removal the slot
+    // holds an unspecified value until the id gets the component again.
     T& At(std::uint32_t id) {
         if constexpr (std::is_empty_v<T>) {
             return empty_;

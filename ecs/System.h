@@ -11,9 +11,9 @@ namespace Ecs {
 class Systems;
 class World;
 
-// Base of every system. A system has any of Init(), Run() and Destroy(); the
-// group finds them by name. Fields that the group fills when its init phase
-// starts are declared one per line:
+// Base of every system. A system has any of Init(), Run() and Destroy(), public
+// and without arguments; the group finds them by name. Fields that the group fills when its init
+// phase starts are declared one per line:
 //
 //     Ecs::Injected<Ecs::World> _world{this};
 //     Ecs::Injected<Ecs::Filter<RaftComponent>> _raftsFilter{this};

@@ -1,5 +1,8 @@
 #include "ecs/Systems.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace Ecs {
 
 Systems::Systems(World& world) : world_(&world) {
@@ -7,7 +10,12 @@ Systems::Systems(World& world) : world_(&world) {
 }
 
 Systems::~Systems() {
-    Destroy();
+    try {
+        Destroy();
+    } catch (const std::exception& error) {
+        // Nothing can be thrown from here; the other systems were still destroyed.
+        std::fprintf(stderr, "ecs: a destroy operation failed: %s\n", error.what());
+    }
     if (world_ != nullptr) {
         world_->Detach(*this);
     }
@@ -20,10 +28,24 @@ World& Systems::GetWorld() const {
     return *world_;
 }
 
+// Marks the group as inside a phase for as long as it lives, so that nothing
+// frees the systems while one of them is running.
+class Systems::PhaseGuard {
+  public:
+    explicit PhaseGuard(Systems& systems) : systems_(systems) { systems_.inPhase_ = true; }
+    ~PhaseGuard() { systems_.inPhase_ = false; }
+    PhaseGuard(const PhaseGuard&) = delete;
+    PhaseGuard& operator=(const PhaseGuard&) = delete;
+
+  private:
+    Systems& systems_;
+};
+
 void Systems::Init() {
     if (state_ != State::Building) {
         throw Error("Systems::Init: the group has already been initialized");
     }
+    const PhaseGuard phase(*this);
     // Every field first, so that no Init() runs on a half-injected group.
     for (Step& step : steps_) {
         if (step.system) {
@@ -32,19 +54,23 @@ void Systems::Init() {
             }
         }
     }
-    state_ = State::Running;
+    state_ = State::Failed;  // until every init operation has returned
     for (Step& step : steps_) {
         if (step.init != nullptr) {
             step.init(*step.system);
         }
+        ++initialized_;
     }
+    state_ = State::Running;
 }
 
 void Systems::Run() {
     if (state_ != State::Running) {
         throw Error(state_ == State::Building ? "Systems::Run: the group has not been initialized"
+                    : state_ == State::Failed ? "Systems::Run: the group's init phase failed"
                                               : "Systems::Run: the group has been destroyed");
     }
+    const PhaseGuard phase(*this);
     for (Step& step : steps_) {
         if (step.run != nullptr) {
             step.run(*step.system);
@@ -58,17 +84,37 @@ void Systems::Destroy() {
     if (state_ == State::Destroyed) {
         return;
     }
-    const bool initialized = state_ == State::Running;
+    if (inPhase_) {
+        throw Error("Systems::Destroy: the group cannot be destroyed while one of its phases runs");
+    }
     state_ = State::Destroyed;
-    if (initialized) {
-        for (Step& step : steps_) {
-            if (step.destroy != nullptr) {
+    std::exception_ptr failure;
+    {
+        const PhaseGuard phase(*this);
+        // Only systems whose init ran get their destroy; each gets it even when
+        // an earlier one failed, and the first failure is passed on afterwards.
+        for (std::size_t i = 0; i < initialized_; ++i) {
+            Step& step = steps_[i];
+            if (step.destroy == nullptr) {
+                continue;
+            }
+            try {
                 step.destroy(*step.system);
+            } catch (...) {
+                if (!failure) {
+                    failure = std::current_exception();
+                }
             }
         }
     }
+    for (Step& step : steps_) {
+        step.system.reset();
+    }
     steps_.clear();
     injected_.clear();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void Systems::RequireBuilding(const char* operation) const {

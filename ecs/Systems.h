@@ -35,7 +35,14 @@ class Systems {
 
     template <std::derived_from<System> S>
     Systems& Add(std::unique_ptr<S> system) {
+        static_assert(
+            requires(S & s) { s.Init(); } || requires(S & s) { s.Run(); } ||
+                requires(S & s) { s.Destroy(); },
+            "a system needs a public Init(), Run() or Destroy()");
         RequireBuilding("Add");
+        if (!system) {
+            throw Error("Systems::Add: no " + TypeName<S>() + " to add");
+        }
         Step step;
         step.name = TypeName<S>();
         if constexpr (requires(S & s) { s.Init(); }) {
@@ -101,7 +108,8 @@ class Systems {
         void (*destroy)(System&) = nullptr;
         void (*removeAll)(World&) = nullptr;
     };
-    enum class State { Building, Running, Destroyed };
+    enum class State { Building, Failed, Running, Destroyed };
+    class PhaseGuard;
 
     void RequireBuilding(const char* operation) const;
     std::string NameOf(const System& system) const;
@@ -110,6 +118,8 @@ class Systems {
     std::vector<Step> steps_;
     std::unordered_map<std::type_index, void*> injected_;
     State state_ = State::Building;
+    std::size_t initialized_ = 0;  // steps whose init phase completed
+    bool inPhase_ = false;
 };
 
 template <class T>

@@ -1,6 +1,9 @@
 #include "ecs/World.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "ecs/Systems.h"
 
@@ -16,7 +19,16 @@ World::~World() {
     // everything they might touch is still here.
     while (!systems_.empty()) {
         Systems* group = systems_.back();
-        group->Destroy();
+        if (group->inPhase_) {
+            // A system destroying its own world would go on running on freed memory.
+            std::fprintf(stderr, "ecs: a world was destroyed by one of its own running systems\n");
+            std::abort();
+        }
+        try {
+            group->Destroy();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "ecs: a destroy operation failed: %s\n", error.what());
+        }
         Detach(*group);
         group->world_ = nullptr;
     }

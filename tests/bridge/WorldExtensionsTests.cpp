@@ -101,6 +101,22 @@ TEST(ForEachEntity, ActionThatDestroysItsEntityStillVisitsEveryEntityInStartOrde
     }
 }
 
+TEST(ForEachEntity, EntityDestroyedByAnEarlierCallIsStillHandedOverDead) {
+    Ecs::World world;
+    auto& filter = world.GetFilter<Ecs::Filter<CountRequest>>();
+    const Ecs::Entity first = NewEntityWith(world, CountRequest{0});
+    const Ecs::Entity second = NewEntityWith(world, CountRequest{1});
+    std::vector<bool> aliveWhenVisited;
+    ForEachEntity(filter, [&](Ecs::Entity e) {
+        aliveWhenVisited.push_back(world.IsAlive(e));
+        if (e == first) {
+            world.Destroy(second);
+        }
+    });
+    EXPECT_EQ(aliveWhenVisited, (std::vector<bool>{true, false}));
+    EXPECT_EQ(filter.GetEntitiesCount(), 1u);
+}
+
 TEST(ForEachEntity, ActionThatThrowsStopsTheWalkUnlocksAndPropagates) {
     Ecs::World world;
     auto& filter = world.GetFilter<Ecs::Filter<CountRequest>>();

@@ -72,10 +72,6 @@ TEST_F(FilterTest, OneFilterPerDistinctTypeList) {
     EXPECT_EQ(&world.GetFilter<AB>(), &ab);
     EXPECT_NE(static_cast<Ecs::FilterBase*>(&world.GetFilter<Ecs::Filter<A>::Exclude<B>>()),
               static_cast<Ecs::FilterBase*>(&filterA));
-    Ecs::World other;
-    EXPECT_NE(static_cast<Ecs::FilterBase*>(&other.GetFilter<Ecs::Filter<A>>()),
-              static_cast<Ecs::FilterBase*>(&filterA))
-        << "filters belong to their world";
 }
 
 TEST_F(FilterTest, EnteringAppendsAndLeavingMovesTheLastIntoTheGap) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,38 @@ class PeekingSystem : public Ecs::System {
     SettingsReader*& later_;
 };
 
+class ThrowingSystem : public Ecs::System {
+  public:
+    ThrowingSystem(Journal& journal, bool inInit) : journal_(journal), inInit_(inInit) {}
+    void Init() {
+        if (inInit_) {
+            throw std::runtime_error("init failed");
+        }
+    }
+    void Destroy() {
+        journal_.push_back("thrower.destroy");
+        throw std::runtime_error("destroy failed");
+    }
+
+  private:
+    Journal& journal_;
+    bool inInit_;
+};
+
+class SelfDestroyingSystem : public Ecs::System {
+  public:
+    explicit SelfDestroyingSystem(Ecs::Systems*& group) : group_(group) {}
+    void Run() { group_->Destroy(); }
+
+  private:
+    Ecs::Systems*& group_;
+};
+
 class NeedsUnregistered : public Ecs::System {
+public:
+    void Run() {}
+
+private:
     Ecs::Injected<Unregistered> _missing{this};
 };
 
@@ -200,6 +232,56 @@ TEST(Systems, MisuseOfPhasesIsAnError) {
     systems.Destroy();
     EXPECT_THROW(systems.Run(), Ecs::Error);
     EXPECT_NO_THROW(systems.Destroy()) << "destroying twice is harmless";
+}
+
+TEST(Systems, ThrowingDestroyStillDestroysTheOthersAndReachesTheCaller) {
+    Journal journal;
+    Ecs::World world;
+    Ecs::Systems systems(world);
+    systems.Add<RecordingSystem>(journal, "a")
+        .Add<ThrowingSystem>(journal, false)
+        .Add<RecordingSystem>(journal, "b");
+    systems.Init();
+    journal.clear();
+    EXPECT_THROW(systems.Destroy(), std::runtime_error);
+    EXPECT_EQ(journal,
+              (Journal{"a.destroy", "thrower.destroy", "b.destroy", "a.freed", "b.freed"}));
+}
+
+TEST(Systems, ThrowingDestroyDuringTeardownDoesNotEndTheProgram) {
+    Journal journal;
+    {
+        Ecs::World world;
+        Ecs::Systems systems(world);
+        systems.Add<ThrowingSystem>(journal, false).Add<RecordingSystem>(journal, "a");
+        systems.Init();
+    }
+    EXPECT_EQ(journal, (Journal{"a.init", "thrower.destroy", "a.destroy", "a.freed"}));
+}
+
+TEST(Systems, FailedInitRefusesToRunAndDestroysOnlyWhatWasInitialized) {
+    Journal journal;
+    Ecs::World world;
+    Ecs::Systems systems(world);
+    systems.Add<RecordingSystem>(journal, "a")
+        .Add<ThrowingSystem>(journal, true)
+        .Add<RecordingSystem>(journal, "b");
+    EXPECT_THROW(systems.Init(), std::runtime_error);
+    EXPECT_FALSE(systems.IsInitialized());
+    EXPECT_THROW(systems.Run(), Ecs::Error);
+    systems.Destroy();
+    EXPECT_EQ(journal, (Journal{"a.init", "a.destroy", "a.freed", "b.freed"}));
+}
+
+TEST(Systems, GroupCannotBeDestroyedFromInsideItsOwnRun) {
+    Ecs::World world;
+    Ecs::Systems* group = nullptr;
+    Ecs::Systems systems(world);
+    group = &systems;
+    systems.Add<SelfDestroyingSystem>(group);
+    systems.Init();
+    EXPECT_THROW(systems.Run(), Ecs::Error);
+    EXPECT_TRUE(systems.IsInitialized()) << "the group is left as it was";
 }
 
 TEST(Systems, GroupThatWasNeverInitializedDestroysWithoutDestroyOperations) {
