@@ -91,8 +91,8 @@ class LineReader {
     }
 
     float Coordinate(std::string_view axis) {
-        const std::string what =
-            "a" + std::string(axis == "x" ? "n " : " ") + std::string(axis) + " position in pixels";
+        std::string what(axis == "x" ? "an " : "a ");
+        what.append(axis).append(" position in pixels");
         const std::string_view word = Expect(what);
         double value = 0.0;
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);

@@ -1,0 +1,108 @@
+#include "app/HostOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace Quellbank::Host {
+namespace {
+
+std::uint64_t WholeNumber(const std::string& option, const std::string& text,
+                          std::uint64_t maximum) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value > maximum) {
+        throw UsageError(option + " expects a whole number from 0 to " + std::to_string(maximum) +
+                         ", not \"" + text + "\"");
+    }
+    return value;
+}
+
+std::filesystem::path NonEmptyPath(const std::string& option, const std::string& text) {
+    if (text.empty()) {
+        throw UsageError(option + " needs a path, not an empty one");
+    }
+    return text;
+}
+
+}  // namespace
+
+HostOptions ParseHostOptions(std::span<const std::string> arguments) {
+    HostOptions options;
+    using Setter = std::function<void(const std::string& option, const std::string& value)>;
+    const std::map<std::string, Setter> valued = {
+        {"--content", [&](auto& o, auto& v) { options.Content = NonEmptyPath(o, v); }},
+        {"--input", [&](auto& o, auto& v) { options.Input = NonEmptyPath(o, v); }},
+        {"--report", [&](auto& o, auto& v) { options.Report = NonEmptyPath(o, v); }},
+        {"--prefs", [&](auto& o, auto& v) { options.Preferences = NonEmptyPath(o, v); }},
+        {"--seed",
+         [&](auto& o, auto& v) {
+             options.Seed = static_cast<std::uint32_t>(
+                 WholeNumber(o, v, std::numeric_limits<std::uint32_t>::max()));
+         }},
+        {"--frames",
+         [&](auto& o, auto& v) { options.Frames = WholeNumber(o, v, HostOptions::MaximumFrames); }},
+    };
+    const std::map<std::string, bool*> flags = {
+        {"--help", &options.Help},
+        {"--headless", &options.Headless},
+        {"--until-finished", &options.UntilFinished},
+    };
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('=');
+            name.starts_with("--") && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (const auto flag = flags.find(name); flag != flags.end()) {
+            if (value) {
+                throw UsageError(name + " takes no value");
+            }
+            *flag->second = true;
+        } else if (const auto setter = valued.find(name); setter != valued.end()) {
+            if (!value) {
+                if (i + 1 == arguments.size()) {
+                    throw UsageError(name + " needs a value");
+                }
+                value = arguments[++i];
+            }
+            setter->second(name, *value);
+        } else if (name.starts_with("-")) {
+            throw UsageError("unknown option \"" + name + "\" (see --help)");
+        } else {
+            throw UsageError("unexpected argument \"" + name + "\" (see --help)");
+        }
+    }
+    if (options.Help) {
+        return options;
+    }
+    if (options.Headless && !options.Frames) {
+        throw UsageError("--headless needs --frames N, the most frames to run");
+    }
+    return options;
+}
+
+std::string HelpText() {
+    return "usage: quellbank --headless --frames N [options]\n"
+           "\n"
+           "Runs Quellbank. Until the window exists, only a headless run is possible.\n"
+           "\n"
+           "  --headless         run without a window, on a fixed 1/60 s clock\n"
+           "  --frames N         stop after N frames (0 to 10000000); needed with --headless\n"
+           "  --until-finished   stop as soon as the game-finished notification was sent\n"
+           "  --seed S           seed of the random source (0 to 4294967295; 1 by default)\n"
+           "  --input FILE       play touches, pointer and keys from a scripted input file\n"
+           "                     (docs/scripted-input.md)\n"
+           "  --content DIR      read content from DIR instead of the installed or built-in\n"
+           "                     content folder\n"
+           "  --prefs PATH       keep preferences in PATH instead of the user's data folder\n"
+           "  --report FILE      write a JSON report of the run to FILE\n"
+           "  --help             show this text\n";
+}
+
+}  // namespace Quellbank::Host

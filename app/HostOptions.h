@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace Quellbank::Host {
+
+// A command line that cannot be followed; the message says why.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+    static constexpr std::uint64_t MaximumFrames = 10'000'000;
+
+    bool Help = false;
+    bool Headless = false;
+    std::optional<std::filesystem::path> Content;
+    std::optional<std::filesystem::path> Input;
+    std::optional<std::filesystem::path> Report;
+    std::optional<std::filesystem::path> Preferences;
+    std::uint32_t Seed = 1;
+    std::optional<std::uint64_t> Frames;
+    bool UntilFinished = false;
+};
+
+// Options come as "--name value" or "--name=value". Throws UsageError for an
+// unknown option, a missing or malformed value, or options that do not fit
+// together.
+HostOptions ParseHostOptions(std::span<const std::string> arguments);
+
+std::string HelpText();
+
+}  // namespace Quellbank::Host

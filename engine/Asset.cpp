@@ -1,0 +1,11 @@
+#include "engine/Asset.h"
+
+#include "engine/TypeName.h"
+
+namespace Engine {
+
+std::string Asset::Describe() const {
+    return "asset " + TypeName(typeid(*this)) + (path_.empty() ? "" : " '" + path_ + "'");
+}
+
+}  // namespace Engine

@@ -1,0 +1,78 @@
+#include "engine/Component.h"
+
+#include "engine/Error.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/TypeName.h"
+
+namespace Engine {
+
+Component::Component(const Component& other) : RefTarget(other), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+SceneObject& Component::Object() const {
+    if (object_ == nullptr) {
+        throw EngineError("a " + TypeName(typeid(*this)) +
+                          " is not on a scene object yet (use OnCreate, not the constructor)");
+    }
+    return *object_;
+}
+
+Transform& Component::GetTransform() const {
+    return Object().GetTransform();
+}
+
+const std::string& Component::Name() const {
+    return Object().Name();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) {
+        return;
+    }
+    if (dynamic_cast<const Transform*>(this) != nullptr) {
+        throw EngineError("a transform cannot be disabled; deactivate its object instead");
+    }
+    enabled_ = enabled;
+    if (object_ != nullptr && object_->IsInScene()) {
+        object_->GetScene().RefreshEnabled(*this);
+    }
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroying_ && object_ != nullptr && !object_->IsBeingDestroyed() &&
+           object_->ActiveInHierarchy();
+}
+
+Scene& Component::GetScene() const {
+    return Object().GetScene();
+}
+
+Runtime& Component::GetRuntime() const {
+    return GetScene().GetRuntime();
+}
+
+const Time& Component::GetTime() const {
+    return GetRuntime().GetTime();
+}
+
+Random& Component::GetRandom() const {
+    return GetRuntime().GetRandom();
+}
+
+const Input& Component::GetInput() const {
+    return GetRuntime().GetInput();
+}
+
+std::string Component::Describe() const {
+    std::string text = "component " + TypeName(typeid(*this));
+    if (object_ != nullptr) {
+        text += " on '" + object_->Name() + "'";
+    }
+    return text;
+}
+
+}  // namespace Engine

@@ -1,0 +1,240 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/ContentLocation.h"
+#include "app/Host.h"
+#include "app/HostOptions.h"
+#include "engine/Behaviour.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Runtime.h"
+
+namespace {
+
+using Quellbank::Host::HostOptions;
+using testing::HasSubstr;
+
+// Plays a tiny game: starts at once, finishes when Tab goes down, and leaves
+// a trace of the random source in the preferences.
+class Announcer : public Engine::Behaviour {
+  public:
+    int Level = 1;
+    static void DescribeFields(Engine::Fields<Announcer>& fields) {
+        fields.Field("level", &Announcer::Level);
+    }
+
+  protected:
+    void OnCreate() override {
+        GetRuntime().GetPublisher().GameStarted(Level);
+        GetRuntime().GetPreferences().SetInt("Roll", GetRandom().Range(0, 1000000));
+    }
+    void OnUpdate() override {
+        if (GetInput().GetKeyDown(Engine::Key::Tab)) {
+            GetRuntime().GetPreferences().SetInt("FinishedAt", static_cast<int>(GetTime().Frame()));
+            GetRuntime().GetPublisher().GameFinished(true, 2.5f);
+        }
+    }
+    void OnTeardown() override { GetRuntime().GetPreferences().SetInt("TornDown", 1); }
+};
+
+class Folder {
+  public:
+    Folder() {
+        static std::atomic<int> counter{0};
+        root_ =
+            std::filesystem::temp_directory_path() /
+            ("quellbank-host-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(root_);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    std::filesystem::path Path(const std::string& relative) const { return root_ / relative; }
+    std::string Write(const std::string& relative, const std::string& text) const {
+        const auto path = Path(relative);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
+class Host : public testing::Test {
+  protected:
+    Host() {
+        Engine::Log::SetStandardError(false);
+        folder.Write("content/scene.json", R"({"objects": [
+            {"name": "game", "components": [{"type": "Test.Announcer", "fields": {"level": 1}}]},
+            {"name": "camera", "components": [{"type": "Engine.Camera"}]}]})");
+        setup.SourceContent = folder.Path("no-source-tree");
+        setup.Prepare = [](Engine::Runtime& runtime) {
+            runtime.Types().RegisterComponent<Announcer>("Test.Announcer");
+        };
+    }
+    ~Host() override { Engine::Log::SetStandardError(true); }
+
+    int Run(std::vector<std::string> arguments) {
+        out.str("");
+        err.str("");
+        return Quellbank::Host::RunHost(arguments, setup, out, err);
+    }
+    std::vector<std::string> Headless(std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"--headless",
+                                              "--content",
+                                              folder.Path("content").string(),
+                                              "--prefs",
+                                              folder.Path("prefs.json").string(),
+                                              "--report",
+                                              folder.Path("report.json").string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+    nlohmann::json Report() const {
+        std::ifstream in(folder.Path("report.json"));
+        return nlohmann::json::parse(in);
+    }
+
+    Folder folder;
+    Quellbank::Host::HeadlessSetup setup;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST(HostOptionsTest, ReadsEveryOptionInBothSpellings) {
+    const std::vector<std::string> arguments = {
+        "--headless", "--frames", "600",       "--seed=4294967295", "--input", "in.txt",
+        "--content",  "c",        "--prefs=p", "--report",          "r.json",  "--until-finished"};
+    const HostOptions options = Quellbank::Host::ParseHostOptions(arguments);
+    EXPECT_TRUE(options.Headless);
+    EXPECT_EQ(options.Frames, 600u);
+    EXPECT_EQ(options.Seed, 4294967295u);
+    EXPECT_EQ(options.Input, std::filesystem::path("in.txt"));
+    EXPECT_EQ(options.Content, std::filesystem::path("c"));
+    EXPECT_EQ(options.Preferences, std::filesystem::path("p"));
+    EXPECT_EQ(options.Report, std::filesystem::path("r.json"));
+    EXPECT_TRUE(options.UntilFinished);
+    const std::vector<std::string> plain = {"--headless", "--frames", "0"};
+    EXPECT_EQ(Quellbank::Host::ParseHostOptions(plain).Seed, 1u);
+}
+
+TEST_F(Host, RefusesCommandLinesItCannotFollow) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--headless", "--frames", "10", "--fast"}, "unknown option \"--fast\" (see --help)"},
+        {{"--headless", "--frames", "10", "extra"}, "unexpected argument \"extra\""},
+        {{"--headless"}, "--headless needs --frames N"},
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--headless", "--frames", "ten"},
+         "--frames expects a whole number from 0 to 10000000, not \"ten\""},
+        {{"--headless", "--frames", "-1"}, "--frames expects a whole number"},
+        {{"--headless", "--frames", "10000001"}, "--frames expects a whole number"},
+        {{"--headless", "--frames", "5x"}, "--frames expects a whole number"},
+        {{"--headless", "--frames", "5", "--seed", "4294967296"},
+         "--seed expects a whole number from 0 to 4294967295"},
+        {{"--headless", "--frames", "5", "--seed="}, "--seed expects a whole number"},
+        {{"--headless", "--frames", "5", "--report", ""}, "--report needs a path"},
+        {{"--headless=yes", "--frames", "5"}, "--headless takes no value"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_EQ(Run(arguments), 2) << message;
+        EXPECT_THAT(err.str(), HasSubstr("quellbank: " + message));
+    }
+}
+
+TEST_F(Host, WithoutHeadlessItSaysTheWindowIsNotBuiltAndHelpListsEveryOption) {
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_THAT(err.str(), HasSubstr("the window is not built yet"));
+    EXPECT_THAT(err.str(), HasSubstr("--headless"));
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
+
+    EXPECT_EQ(Run({"--help"}), 0);
+    for (const char* option : {"--headless", "--frames", "--until-finished", "--seed", "--input",
+                               "--content", "--prefs", "--report", "--help"}) {
+        EXPECT_THAT(out.str(), HasSubstr(option));
+    }
+}
+
+TEST_F(Host, HeadlessRunReportsWhatHappened) {
+    const std::string input = folder.Write("input.txt", "frame 5 key Tab\n");
+    EXPECT_EQ(Run(Headless({"--frames", "20", "--seed", "7", "--input", input})), 0) << err.str();
+    nlohmann::json report = Report();
+    EXPECT_EQ(report["frames"], 20);
+    EXPECT_EQ(report["seed"], 7);
+    EXPECT_EQ(report["sceneObjects"], 2);
+    EXPECT_EQ(report["notifications"], nlohmann::json::parse(R"([
+        {"name": "GameStarted", "level": 1},
+        {"name": "GameFinished", "levelComplete": true, "score": 2.5}])"));
+    EXPECT_EQ(report["preferences"]["FinishedAt"], 5);
+    const int roll = report["preferences"]["Roll"];
+    // Saved at the end of the run, after the scene's teardown.
+    const Engine::Preferences saved(folder.Path("prefs.json"));
+    EXPECT_EQ(saved.GetInt("Roll", -1), roll);
+    EXPECT_EQ(saved.GetInt("TornDown", 0), 1);
+
+    // --until-finished stops in the frame that sent the notification.
+    std::filesystem::remove(folder.Path("prefs.json"));
+    EXPECT_EQ(
+        Run(Headless({"--frames", "20", "--seed", "7", "--input", input, "--until-finished"})), 0);
+    report = Report();
+    EXPECT_EQ(report["frames"], 6);
+    // The same seed gives the same run; another seed another one.
+    EXPECT_EQ(report["preferences"]["Roll"], roll);
+    EXPECT_EQ(Run(Headless({"--frames", "1", "--seed", "8"})), 0);
+    EXPECT_NE(Report()["preferences"]["Roll"], roll);
+    EXPECT_EQ(Report()["notifications"].size(), 1u);
+}
+
+TEST_F(Host, RunThatCannotBeMadeFailsWithItsReason) {
+    folder.Write("broken/scene.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+    const std::string script = folder.Write("bad-input.txt", "frame 1 wiggle\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--headless", "--frames", "1", "--content", folder.Path("missing").string()},
+         "the content folder \"" + folder.Path("missing").string() + "\" does not exist"},
+        {{"--headless", "--frames", "1", "--content", folder.Path("broken").string()},
+         "scene.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+        {Headless({"--frames", "1", "--input", folder.Path("none.txt").string()}), "none.txt"},
+        {Headless({"--frames", "1", "--input", script}), "bad-input.txt:1: "},
+        {{"--headless", "--frames", "1", "--content", folder.Path("content").string(), "--prefs",
+          folder.Path("prefs.json").string(), "--report",
+          folder.Path("no/such/folder/report.json").string()},
+         "the report \"" + folder.Path("no/such/folder/report.json").string() +
+             "\" could not be written"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_EQ(Run(arguments), 1) << message;
+        EXPECT_THAT(err.str(), HasSubstr(message));
+    }
+}
+
+TEST(ContentLocationTest, GivenThenInstalledThenSourceTree) {
+    Folder folder;
+    folder.Write("prefix/bin/quellbank", "");
+    folder.Write("source/content/scene.json", "{}");
+    const auto executable = folder.Path("prefix/bin/quellbank");
+    const auto source = folder.Path("source/content");
+    using Quellbank::Host::FindContentFolder;
+
+    EXPECT_EQ(FindContentFolder(std::nullopt, executable, source), source);
+    folder.Write("prefix/share/quellbank/content/scene.json", "{}");
+    EXPECT_EQ(FindContentFolder(std::nullopt, executable, source),
+              folder.Path("prefix/share/quellbank/content"));
+    EXPECT_EQ(FindContentFolder(folder.Path("source/content"), executable, source), source);
+    EXPECT_THROW(FindContentFolder(std::nullopt, folder.Path("elsewhere/bin/quellbank"),
+                                   folder.Path("gone")),
+                 Quellbank::Host::HostError);
+}
+
+}  // namespace
