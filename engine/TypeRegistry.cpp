@@ -1,13 +1,18 @@
 #include "engine/TypeRegistry.h"
 
+#include "engine/PresentationTypes.h"
+
 #include "engine/Camera.h"
 #include "engine/Error.h"
+#include "engine/Physics.h"
 #include "engine/TypeName.h"
 
 namespace Engine {
 
 TypeRegistry::TypeRegistry() {
     RegisterComponent<Camera>("Engine.Camera");
+    RegisterPresentationTypes(*this);
+    Physics::RegisterTypes(*this);
 }
 
 void TypeRegistry::RequireFreeName(const std::string& name, const std::type_info& type) const {

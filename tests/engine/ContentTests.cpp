@@ -145,7 +145,8 @@ std::string DeeplyNested(int depth) {
 }
 
 TEST_F(Content, BrokenFilesNameTheFileThePointerAndWhatWasExpected) {
-    const std::string known = "(known types: Engine.Camera, Test.Holder, Test.Probe)";
+    // The list goes on with every type the engine registers; its start is enough.
+    const std::string known = "(known types: Engine.";
     const std::string intRange = "an integer from -2147483648 to 2147483647";
     const BrokenCase cases[] = {
         {"not json", {{"scene.json", R"({"objects": [)"}}, {"scene.json: not valid JSON: "}},
@@ -277,8 +278,7 @@ TEST_F(Content, BrokenFilesNameTheFileThePointerAndWhatWasExpected) {
         {"unknown asset type",
          {{"scene.json", Holding(R"({"count": 1, "settings": "a.json"})")},
           {"a.json", R"({"type": "Test.Nothing"})"}},
-         {"a.json: /type: unknown asset type \"Test.Nothing\" (known asset types: Test.Other, "
-          "Test.Tuning)"}},
+         {"a.json: /type: unknown asset type \"Test.Nothing\" (known asset types: "}},
         {"asset naming an object",
          {{"scene.json", Holding(R"({"count": 1, "settings": "a.json"})")},
           {"a.json", R"({"type": "Test.Tuning", "fields": {"speed": 1, "anchor": "root"}})"}},

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "bridge/SceneBridge.h"
+#include "engine/ContactHandler.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+
+namespace Pellorin::SceneBridge {
+
+struct CollisionEnter2dEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider2D> OtherCollider;
+    glm::vec3 RelativeVelocity{0.0f};  // x and y of the 2D velocity; z is always 0
+};
+struct CollisionExit2dEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider2D> OtherCollider;
+};
+struct CollisionStay2dEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider2D> OtherCollider;
+};
+struct TriggerEnter2dEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider2D> OtherCollider;
+};
+struct TriggerExit2dEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider2D> OtherCollider;
+};
+struct TriggerStay2dEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider2D> OtherCollider;
+};
+
+class Physics2dBridge final : public SceneBridge {
+  public:
+    static constexpr const char* ObjectName = "[Physics2DBridge]";
+
+    void CollisionEnter2d(Engine::SceneObject& sender, const Engine::Collision2D& collision);
+    void CollisionExit2d(Engine::SceneObject& sender, const Engine::Collision2D& collision);
+    void CollisionStay2d(Engine::SceneObject& sender, const Engine::Collision2D& collision);
+    void TriggerEnter2d(Engine::SceneObject& sender, Engine::Collider2D& other);
+    void TriggerExit2d(Engine::SceneObject& sender, Engine::Collider2D& other);
+    void TriggerStay2d(Engine::SceneObject& sender, Engine::Collider2D& other);
+};
+
+class CollisionEnter2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
+                                      public Engine::ContactHandler2D {
+  public:
+    void OnCollisionEnter2D(const Engine::Collision2D& collision) override {
+        Forward(&Physics2dBridge::CollisionEnter2d, collision);
+    }
+};
+class CollisionExit2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
+                                     public Engine::ContactHandler2D {
+  public:
+    void OnCollisionExit2D(const Engine::Collision2D& collision) override {
+        Forward(&Physics2dBridge::CollisionExit2d, collision);
+    }
+};
+class CollisionStay2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
+                                     public Engine::ContactHandler2D {
+  public:
+    void OnCollisionStay2D(const Engine::Collision2D& collision) override {
+        Forward(&Physics2dBridge::CollisionStay2d, collision);
+    }
+};
+class TriggerEnter2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
+                                    public Engine::ContactHandler2D {
+  public:
+    void OnTriggerEnter2D(Engine::Collider2D& other) override {
+        Forward(&Physics2dBridge::TriggerEnter2d, other);
+    }
+};
+class TriggerExit2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
+                                   public Engine::ContactHandler2D {
+  public:
+    void OnTriggerExit2D(Engine::Collider2D& other) override {
+        Forward(&Physics2dBridge::TriggerExit2d, other);
+    }
+};
+class TriggerStay2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
+                                   public Engine::ContactHandler2D {
+  public:
+    void OnTriggerStay2D(Engine::Collider2D& other) override {
+        Forward(&Physics2dBridge::TriggerStay2d, other);
+    }
+};
+
+}  // namespace Pellorin::SceneBridge

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/ContactHandler.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+
+namespace Pellorin::SceneBridge {
+
+// Each event lives on an entity of its own that carries nothing else, from the
+// engine's callback to the group's one-frame removal. Sender is the object that
+// carries the tracker; OtherCollider is the other party's collider.
+
+struct TriggerEnterEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider> OtherCollider;
+};
+struct TriggerExitEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider> OtherCollider;
+};
+struct TriggerStayEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider> OtherCollider;
+};
+struct CollisionEnterEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider> OtherCollider;
+    glm::vec3 Impulse{0.0f};  // only the beginning of a collision carries it
+};
+struct CollisionExitEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider> OtherCollider;
+};
+struct CollisionStayEvent {
+    Engine::Ref<Engine::SceneObject> Sender;
+    Engine::Ref<Engine::Collider> OtherCollider;
+};
+
+}  // namespace Pellorin::SceneBridge

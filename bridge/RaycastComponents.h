@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/RaycastHit.h"
+
+namespace Pellorin::SceneBridge {
+
+// Ray queries as data: a request on an entity, answered later in the same run
+// phase by the raycast systems with a result on the same entity.
+
+struct RaycastRequest {
+    Engine::Ray Ray;
+    float Distance = 0.0f;
+    std::uint32_t LayerMask = 0;
+};
+
+struct RaycastResultComponent {
+    // Names no collider when the ray hit nothing.
+    Engine::RaycastHit RaycastHit;
+};
+
+struct RaycastAllRequest {
+    Engine::Ray Ray;
+    float Distance = 0.0f;
+    std::uint32_t LayerMask = 0;
+    // The requester's buffer; its length is the most hits reported.
+    std::span<Engine::RaycastHit> RaycastHits;
+};
+
+struct RaycastAllResultComponent {
+    // The request's buffer: with one buffer shared by several requests, each
+    // result sees the last query's hits, with its own count.
+    std::span<Engine::RaycastHit> RaycastHits;
+    std::int32_t HitsCount = 0;
+};
+
+}  // namespace Pellorin::SceneBridge

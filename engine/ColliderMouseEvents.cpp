@@ -1,0 +1,104 @@
+#include "engine/ColliderMouseEvents.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MouseHandler.h"
+#include "engine/Runtime.h"
+
+namespace Engine {
+namespace {
+
+// Every enabled handler on the object; each is checked again before its turn,
+// since an earlier one may destroy or disable it.
+template <class Call>
+void Notify(const Ref<SceneObject>& target, const char* event, Call&& call) {
+    SceneObject* object = target.Get();
+    if (object == nullptr) {
+        return;
+    }
+    std::vector<std::pair<Ref<Component>, MouseHandler*>> handlers;
+    for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+        Component& component = object->ComponentAt(i);
+        if (auto* handler = dynamic_cast<MouseHandler*>(&component)) {
+            handlers.emplace_back(Ref<Component>(component), handler);
+        }
+    }
+    for (auto& [component, handler] : handlers) {
+        if (!component || !component->IsActiveAndEnabled()) {
+            continue;
+        }
+        try {
+            call(*handler);
+        } catch (const std::exception& error) {
+            Log::Error("the " + component->Describe() + " failed in " + event + ": " +
+                       error.what());
+        }
+    }
+}
+
+}  // namespace
+
+ColliderMouseEvents::ColliderMouseEvents(Runtime& runtime, ColliderPicker& picker)
+    : runtime_(runtime),
+      picker_(picker),
+      hook_(runtime.Hooks().Add(FramePoint::AfterInput, [this](double) {
+          if (runtime_.HasScene()) {
+              Process(runtime_.GetInput().GetPointer());
+          }
+      })) {}
+
+void ColliderMouseEvents::Process(const PointerState& pointer) {
+    Ref<SceneObject> over;
+    try {
+        over = picker_.Pick(pointer.Position);
+    } catch (const std::exception& error) {
+        // A failed query must not stop the frame; the pointer is over nothing.
+        Log::Error(std::string("picking the collider under the pointer failed: ") + error.what());
+    }
+    if (over != hovered_) {
+        const Ref<SceneObject> left = std::exchange(hovered_, over);
+        Notify(left, "OnMouseExit", [](MouseHandler& h) { h.OnMouseExit(); });
+        Notify(over, "OnMouseEnter", [](MouseHandler& h) { h.OnMouseEnter(); });
+    }
+
+    const bool wasHeld = held_;
+    if (held_ && (pointer.ReleasedThisFrame || !pointer.Held)) {
+        Release(over);
+    }
+    if (pointer.PressedThisFrame) {
+        if (held_) {
+            Release(over);
+        }
+        Press(over);
+        if (pointer.ReleasedThisFrame && !wasHeld) {
+            Release(over);
+            if (pointer.Held) {
+                Press(over);
+            }
+        } else if (!pointer.Held) {
+            Release(over);
+        }
+    }
+}
+
+void ColliderMouseEvents::Press(const Ref<SceneObject>& over) {
+    held_ = true;
+    pressed_ = over;
+    Notify(over, "OnMouseDown", [](MouseHandler& h) { h.OnMouseDown(); });
+}
+
+void ColliderMouseEvents::Release(const Ref<SceneObject>& over) {
+    held_ = false;
+    const Ref<SceneObject> pressed = std::exchange(pressed_, {});
+    Notify(pressed, "OnMouseUp", [](MouseHandler& h) { h.OnMouseUp(); });
+    if (pressed.IsAlive() && pressed == over) {
+        Notify(pressed, "OnMouseUpAsButton", [](MouseHandler& h) { h.OnMouseUpAsButton(); });
+    }
+}
+
+}  // namespace Engine
