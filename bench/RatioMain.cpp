@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (std::getenv("QB_BENCH_VERBOSE") != nullptr) {
-            std::fprintf(stderr, "%s: %s %.2f ns, %s %.2f ns\n", goal.name, goal.subject,
-                         subject->second, goal.baseline, baseline->second);
+            std::fprintf(stderr, "%s: %s %.2f, %s %.2f (benchmark time units)\n", goal.name,
+                         goal.subject, subject->second, goal.baseline, baseline->second);
         }
         std::printf("RATIO %s %.3f goal %g\n", goal.name, subject->second / baseline->second,
                     goal.bound);

@@ -3,6 +3,11 @@
 
 function(qb_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports std::string concatenation as overlapping memcpy at -O2 and
+  # above (GCC bug 105329); the warning says nothing true about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # qb_library(<name> <folder-relative sources...>): one library per layer.

@@ -2,6 +2,10 @@
 
 #include <exception>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/Collider.h"
 #include "engine/ContactHandler.h"
@@ -92,20 +96,74 @@ void Call(ContactHandler& handler, const ContactTracker::Contact& contact, Colli
     }
 }
 
-void CollectHandlers(const SceneObject& object, std::vector<Ref<Component>>& out) {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component& component = object.ComponentAt(i);
-        if (dynamic_cast<ContactHandler*>(&component) != nullptr) {
-            out.emplace_back(component);
+// Whether components of this dynamic type implement ContactHandler. Asked for
+// every component of both objects of every contact of every step, so the
+// answer is kept per type instead of paying a dynamic_cast each time.
+bool ImplementsContactHandler(const Component& component) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(component);
+    for (const auto& [seen, implements] : known) {
+        if (seen == type) {
+            return implements;
         }
     }
+    const bool implements = dynamic_cast<const ContactHandler*>(&component) != nullptr;
+    known.emplace_back(type, implements);
+    return implements;
+}
+
+struct Handler {
+    Ref<Component> Owner;
+    ContactHandler* Interface;
+};
+
+// The handlers of each object, found once and found again only when its
+// components change: a crowd standing on a floor reports a contact for every
+// agent in every step.
+const std::vector<Handler>& HandlersOf(const SceneObject& object) {
+    struct Known {
+        Ref<SceneObject> Object;
+        std::size_t Components = 0;
+        std::vector<Handler> Handlers;
+    };
+    static std::unordered_map<const SceneObject*, Known> known;
+    Known& entry = known[&object];
+    bool current = entry.Object.Get() == &object && entry.Components == object.ComponentCount();
+    for (const Handler& handler : entry.Handlers) {
+        current = current && handler.Owner.IsAlive();
+    }
+    if (current) {
+        return entry.Handlers;
+    }
+    if (known.size() > 4096) {
+        // Forget objects that are gone, but not the entry about to be filled.
+        std::erase_if(known, [&](const auto& item) {
+            return item.first != &object && !item.second.Object.IsAlive();
+        });
+    }
+    Known& fresh = known[&object];
+    fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
+    fresh.Components = object.ComponentCount();
+    fresh.Handlers.clear();
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.ComponentAt(i);
+        if (ImplementsContactHandler(component)) {
+            fresh.Handlers.push_back(
+                {Ref<Component>(component), dynamic_cast<ContactHandler*>(&component)});
+        }
+    }
+    return fresh.Handlers;
+}
+
+void CollectHandlers(const SceneObject& object, std::vector<Handler>& out) {
+    const std::vector<Handler>& handlers = HandlersOf(object);
+    out.insert(out.end(), handlers.begin(), handlers.end());
 }
 
 // Tells self's handlers about other. The handlers are taken before the first
 // call, and each call is made only while the handler and both colliders live.
 void Tell(const ContactTracker::Contact& contact, const ContactTracker::Party& self,
-          const ContactTracker::Party& other, glm::vec3 impulse,
-          std::vector<Ref<Component>>& handlers) {
+          const ContactTracker::Party& other, glm::vec3 impulse, std::vector<Handler>& handlers) {
     const Collider* me = self.Collider.Get();
     if (me == nullptr || !other.Collider.IsAlive()) {
         return;
@@ -121,8 +179,8 @@ void Tell(const ContactTracker::Contact& contact, const ContactTracker::Party& s
     collision.OtherBody = other.Body;
     collision.Impulse = impulse;
     collision.RelativeVelocity = other.Velocity - self.Velocity;
-    for (const Ref<Component>& handlerRef : handlers) {
-        Component* component = handlerRef.Get();
+    for (const Handler& handler : handlers) {
+        Component* component = handler.Owner.Get();
         if (component == nullptr || !component->IsActiveAndEnabled()) {
             continue;
         }
@@ -131,7 +189,7 @@ void Tell(const ContactTracker::Contact& contact, const ContactTracker::Party& s
             return;
         }
         try {
-            Call(*dynamic_cast<ContactHandler*>(component), contact, *them, collision);
+            Call(*handler.Interface, contact, *them, collision);
         } catch (const std::exception& error) {
             Log::Error("the " + component->Describe() + " failed in " +
                        HookName(contact.Trigger, contact.When) + ": " + error.what());
@@ -224,7 +282,7 @@ void ContactTracker::Drop(const ColliderLink& link) {
 }
 
 void ContactTracker::Deliver(const std::vector<Contact>& contacts) {
-    std::vector<Ref<Component>> handlers;
+    std::vector<Handler> handlers;
     for (const Contact& contact : contacts) {
         Tell(contact, contact.A, contact.B, contact.ImpulseOnA, handlers);
         Tell(contact, contact.B, contact.A, -contact.ImpulseOnA, handlers);
