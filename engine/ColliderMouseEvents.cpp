@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/HandlerDelivery.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MouseHandler.h"
@@ -13,32 +14,9 @@
 namespace Engine {
 namespace {
 
-// Every enabled handler on the object; each is checked again before its turn,
-// since an earlier one may destroy or disable it.
 template <class Call>
 void Notify(const Ref<SceneObject>& target, const char* event, Call&& call) {
-    SceneObject* object = target.Get();
-    if (object == nullptr) {
-        return;
-    }
-    std::vector<std::pair<Ref<Component>, MouseHandler*>> handlers;
-    for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
-        Component& component = object->ComponentAt(i);
-        if (auto* handler = dynamic_cast<MouseHandler*>(&component)) {
-            handlers.emplace_back(Ref<Component>(component), handler);
-        }
-    }
-    for (auto& [component, handler] : handlers) {
-        if (!component || !component->IsActiveAndEnabled()) {
-            continue;
-        }
-        try {
-            call(*handler);
-        } catch (const std::exception& error) {
-            Log::Error("the " + component->Describe() + " failed in " + event + ": " +
-                       error.what());
-        }
-    }
+    DeliverToHandlers<MouseHandler>(target.Get(), event, std::forward<Call>(call));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/Error.h"
+#include "engine/HandlerDelivery.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -40,32 +41,9 @@ SceneObject* HandlerAbove(SceneObject* start) {
     return nullptr;
 }
 
-// Delivers to every enabled handler of this kind on object. Handlers may
-// destroy, disable or deactivate anything, so each is checked again just
-// before its turn; one that throws is logged and the rest still run.
 template <class Handler, class Call>
 void Execute(SceneObject* object, const char* event, Call&& call) {
-    if (object == nullptr) {
-        return;
-    }
-    std::vector<std::pair<Ref<Component>, Handler*>> handlers;
-    for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
-        Component& component = object->ComponentAt(i);
-        if (auto* handler = dynamic_cast<Handler*>(&component)) {
-            handlers.emplace_back(Ref<Component>(component), handler);
-        }
-    }
-    for (auto& [component, handler] : handlers) {
-        if (!component || !component->IsActiveAndEnabled()) {
-            continue;
-        }
-        try {
-            call(*handler);
-        } catch (const std::exception& error) {
-            Log::Error("the " + component->Describe() + " failed in " + event + ": " +
-                       error.what());
-        }
-    }
+    DeliverToHandlers<Handler>(object, event, std::forward<Call>(call));
 }
 
 template <class Handler, class Call>
