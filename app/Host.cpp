@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/WindowedRun.h"
+
 namespace Quellbank::Host {
 
 int RunHost(std::span<const std::string> arguments, const HeadlessSetup& setup, std::ostream& out,
@@ -17,13 +19,12 @@ int RunHost(std::span<const std::string> arguments, const HeadlessSetup& setup, 
         out << HelpText();
         return 0;
     }
-    if (!options.Headless) {
-        err << "quellbank: the window is not built yet; run without one with "
-               "`quellbank --headless --frames N` (see --help)\n";
-        return 1;
-    }
     try {
-        RunHeadless(options, setup);
+        if (options.Headless) {
+            RunHeadless(options, setup);
+        } else {
+            RunWindowed(options, setup);
+        }
     } catch (const std::exception& error) {
         err << "quellbank: " << error.what() << '\n';
         return 1;

@@ -37,6 +37,7 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
         {"--input", [&](auto& o, auto& v) { options.Input = NonEmptyPath(o, v); }},
         {"--report", [&](auto& o, auto& v) { options.Report = NonEmptyPath(o, v); }},
         {"--prefs", [&](auto& o, auto& v) { options.Preferences = NonEmptyPath(o, v); }},
+        {"--screenshot", [&](auto& o, auto& v) { options.Screenshot = NonEmptyPath(o, v); }},
         {"--seed",
          [&](auto& o, auto& v) {
              options.Seed = static_cast<std::uint32_t>(
@@ -84,24 +85,46 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
     if (options.Headless && !options.Frames) {
         throw UsageError("--headless needs --frames N, the most frames to run");
     }
+    if (options.Screenshot) {
+        if (options.Headless) {
+            throw UsageError("--screenshot draws a picture, which a --headless run does not");
+        }
+        if (!options.Frames || *options.Frames == 0) {
+            throw UsageError("--screenshot needs --frames N (1 or more), the frame to draw");
+        }
+    } else if (!options.Headless && options.Input) {
+        throw UsageError(
+            "--input plays a script in --headless runs and in --screenshot pictures; in a window "
+            "the input is yours");
+    }
     return options;
 }
 
 std::string HelpText() {
-    return "usage: quellbank --headless --frames N [options]\n"
+    return "usage: quellbank [options]\n"
+           "       quellbank --headless --frames N [options]\n"
+           "       quellbank --screenshot FILE --frames N [options]\n"
            "\n"
-           "Runs Quellbank. Until the window exists, only a headless run is possible.\n"
+           "Runs Quellbank in a window: drag with a finger or the mouse; Escape or closing the\n"
+           "window quits.\n"
            "\n"
            "  --headless         run without a window, on a fixed 1/60 s clock\n"
-           "  --frames N         stop after N frames (0 to 10000000); needed with --headless\n"
+           "  --screenshot FILE  draw frame N without a display (SDL's offscreen driver) into the\n"
+           "                     PNG FILE and stop; on the headless clock, with the seed and the\n"
+           "                     input script, and with fresh preferences unless --prefs is "
+           "given,\n"
+           "                     so the same options give the same picture\n"
+           "  --frames N         stop after N frames (0 to 10000000); needed with --headless and\n"
+           "                     --screenshot\n"
            "  --until-finished   stop as soon as the game-finished notification was sent\n"
            "  --seed S           seed of the random source (0 to 4294967295; 1 by default)\n"
            "  --input FILE       play touches, pointer and keys from a scripted input file\n"
-           "                     (docs/scripted-input.md)\n"
+           "                     (docs/scripted-input.md); headless and screenshots only\n"
            "  --content DIR      read content from DIR instead of the installed or built-in\n"
            "                     content folder\n"
            "  --prefs PATH       keep preferences in PATH instead of the user's data folder\n"
-           "  --report FILE      write a JSON report of the run to FILE\n"
+           "  --report FILE      write a JSON report of the run to FILE (with --screenshot, also\n"
+           "                     the widgets drawn in the picture)\n"
            "  --help             show this text\n";
 }
 

@@ -24,6 +24,7 @@ struct HostOptions {
     std::optional<std::filesystem::path> Input;
     std::optional<std::filesystem::path> Report;
     std::optional<std::filesystem::path> Preferences;
+    std::optional<std::filesystem::path> Screenshot;
     std::uint32_t Seed = 1;
     std::optional<std::uint64_t> Frames;
     bool UntilFinished = false;

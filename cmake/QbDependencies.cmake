@@ -39,6 +39,23 @@ endif()
 
 qb_find_config(box2d libbox2d-dev)
 
+# The window and the renderer. Only the render library links these. The GL
+# context needs Mesa's drivers at run time (libegl1, libegl-mesa0 and
+# libgl1-mesa-dri for SDL's offscreen driver), which no configure step can see.
+function(qb_pkg_module prefix module package)
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+  if(NOT ${prefix}_FOUND)
+    qb_missing_package(${module} ${package})
+  endif()
+endfunction()
+qb_pkg_module(SDL2 sdl2 libsdl2-dev)
+qb_pkg_module(EPOXY epoxy libepoxy-dev)
+qb_pkg_module(STB stb libstb-dev)
+qb_pkg_module(FONTCONFIG fontconfig libfontconfig-dev)
+if(NOT EXISTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  qb_missing_package("The DejaVu Sans font" fonts-dejavu-core)
+endif()
+
 if(QB_TESTS)
   qb_find_config(GTest libgtest-dev)
   if(NOT TARGET GTest::gmock)

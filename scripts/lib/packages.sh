@@ -7,6 +7,8 @@ QB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libtweeny-dev
   libbullet-dev libbox2d-dev
+  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libfontconfig-dev
+  libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
 )
 
 qb_missing_packages() {

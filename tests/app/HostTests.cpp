@@ -147,6 +147,11 @@ TEST_F(Host, RefusesCommandLinesItCannotFollow) {
         {{"--headless", "--frames", "5", "--seed="}, "--seed expects a whole number"},
         {{"--headless", "--frames", "5", "--report", ""}, "--report needs a path"},
         {{"--headless=yes", "--frames", "5"}, "--headless takes no value"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N (1 or more)"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs --frames N (1 or more)"},
+        {{"--headless", "--frames", "5", "--screenshot", "a.png"},
+         "--screenshot draws a picture, which a --headless run does not"},
+        {{"--input", "in.txt"}, "--input plays a script in --headless runs and in --screenshot"},
     };
     for (const auto& [arguments, message] : cases) {
         EXPECT_EQ(Run(arguments), 2) << message;
@@ -154,15 +159,12 @@ TEST_F(Host, RefusesCommandLinesItCannotFollow) {
     }
 }
 
-TEST_F(Host, WithoutHeadlessItSaysTheWindowIsNotBuiltAndHelpListsEveryOption) {
-    EXPECT_EQ(Run({}), 1);
-    EXPECT_THAT(err.str(), HasSubstr("the window is not built yet"));
-    EXPECT_THAT(err.str(), HasSubstr("--headless"));
-    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1);
-
+// The window itself is tested with the real executable (tests/render), where
+// a GL context is allowed its driver's leaks.
+TEST_F(Host, HelpListsEveryOption) {
     EXPECT_EQ(Run({"--help"}), 0);
-    for (const char* option : {"--headless", "--frames", "--until-finished", "--seed", "--input",
-                               "--content", "--prefs", "--report", "--help"}) {
+    for (const char* option : {"--headless", "--screenshot", "--frames", "--until-finished",
+                               "--seed", "--input", "--content", "--prefs", "--report", "--help"}) {
         EXPECT_THAT(out.str(), HasSubstr(option));
     }
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <utility>
+
+namespace Engine::Render {
+
+// One GL object name, deleted with its owner. Needs the GL context it was made
+// in to be current when it goes; the renderer goes before its window.
+template <void (*Delete)(GLuint)>
+class GlName {
+  public:
+    GlName() = default;
+    explicit GlName(GLuint name) : name_(name) {}
+    GlName(GlName&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
+    GlName& operator=(GlName&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            name_ = std::exchange(other.name_, 0);
+        }
+        return *this;
+    }
+    GlName(const GlName&) = delete;
+    GlName& operator=(const GlName&) = delete;
+    ~GlName() { Reset(); }
+
+    GLuint Get() const { return name_; }
+    explicit operator bool() const { return name_ != 0; }
+    void Reset() {
+        if (name_ != 0) {
+            Delete(name_);
+            name_ = 0;
+        }
+    }
+
+  private:
+    GLuint name_ = 0;
+};
+
+namespace Detail {
+inline void DeleteBuffer(GLuint name) {
+    glDeleteBuffers(1, &name);
+}
+inline void DeleteVertexArray(GLuint name) {
+    glDeleteVertexArrays(1, &name);
+}
+inline void DeleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+}
+inline void DeleteProgram(GLuint name) {
+    glDeleteProgram(name);
+}
+}  // namespace Detail
+
+using GlBuffer = GlName<Detail::DeleteBuffer>;
+using GlVertexArray = GlName<Detail::DeleteVertexArray>;
+using GlTexture = GlName<Detail::DeleteTexture>;
+using GlProgram = GlName<Detail::DeleteProgram>;
+
+inline GlBuffer MakeBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    return GlBuffer(name);
+}
+inline GlVertexArray MakeVertexArray() {
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    return GlVertexArray(name);
+}
+inline GlTexture MakeTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return GlTexture(name);
+}
+
+}  // namespace Engine::Render

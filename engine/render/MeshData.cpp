@@ -1,0 +1,224 @@
+#include "engine/render/MeshData.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <numbers>
+
+namespace Engine::Render {
+namespace {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+
+std::uint32_t Next(const MeshData& mesh) {
+    return static_cast<std::uint32_t>(mesh.Vertices.size());
+}
+
+void Quad(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    mesh.Indices.insert(mesh.Indices.end(), {a, b, c, a, c, d});
+}
+
+// A grid in the xz plane, size across, facing up, with Extra from 0 to 1.
+void AddGrid(MeshData& mesh, float size, int cells) {
+    const std::uint32_t first = Next(mesh);
+    for (int z = 0; z <= cells; ++z) {
+        for (int x = 0; x <= cells; ++x) {
+            const glm::vec2 uv(static_cast<float>(x) / cells, static_cast<float>(z) / cells);
+            mesh.Vertices.push_back(
+                {{(uv.x - 0.5f) * size, 0.0f, (uv.y - 0.5f) * size}, {0.0f, 1.0f, 0.0f}, uv});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(cells + 1);
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            const std::uint32_t i =
+                first + static_cast<std::uint32_t>(z) * row + static_cast<std::uint32_t>(x);
+            // Counter-clockwise seen from above (+y), with x right and z forward.
+            Quad(mesh, i, i + row, i + row + 1, i + 1);
+        }
+    }
+}
+
+void AddBox(MeshData& mesh) {
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        // Two axes across the face, so that u x v = n.
+        const glm::vec3 u = std::abs(n.y) > 0.5f
+                                ? glm::vec3(1, 0, 0)
+                                : glm::normalize(glm::cross(glm::vec3(0, 1, 0), n));
+        const glm::vec3 v = glm::cross(n, u);
+        const std::uint32_t first = Next(mesh);
+        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const glm::vec2& c : corners) {
+            mesh.Vertices.push_back({(n + u * c.x + v * c.y) * 0.5f, n, (c + 1.0f) * 0.5f});
+        }
+        Quad(mesh, first, first + 1, first + 2, first + 3);
+    }
+}
+
+// A body of revolution about y: profile points (radius, height) from the
+// bottom up, each with the normal's (outward, up) direction. Part goes to Extra.x.
+struct ProfilePoint {
+    float Radius;
+    float Height;
+    glm::vec2 Normal;
+};
+
+void AddLathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments,
+              glm::vec3 offset = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f),
+              float part = 0.0f, float mark = 0.0f) {
+    const std::uint32_t first = Next(mesh);
+    for (const ProfilePoint& point : profile) {
+        for (int s = 0; s <= segments; ++s) {
+            const float angle = 2.0f * Pi * static_cast<float>(s) / segments;
+            const float c = std::cos(angle);
+            const float si = std::sin(angle);
+            const glm::vec3 position(point.Radius * c, point.Height, point.Radius * si);
+            const glm::vec3 normal = glm::normalize(
+                glm::vec3(point.Normal.x * c, point.Normal.y, point.Normal.x * si) / scale);
+            mesh.Vertices.push_back({position * scale + offset, normal, {part, mark}});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::size_t p = 0; p + 1 < profile.size(); ++p) {
+        for (int s = 0; s < segments; ++s) {
+            const std::uint32_t i =
+                first + static_cast<std::uint32_t>(p) * row + static_cast<std::uint32_t>(s);
+            // Angle grows from +x towards +z: seen from outside that turns
+            // clockwise, so the ring above comes first.
+            Quad(mesh, i, i + row, i + row + 1, i + 1);
+        }
+    }
+}
+
+std::vector<ProfilePoint> SphereProfile(int rings, float radius, float centre, bool lower,
+                                        bool upper) {
+    std::vector<ProfilePoint> profile;
+    const int from = lower ? 0 : rings / 2;
+    const int to = upper ? rings : rings / 2;
+    for (int r = from; r <= to; ++r) {
+        const float angle = -Pi / 2 + Pi * static_cast<float>(r) / rings;
+        profile.push_back({radius * std::cos(angle),
+                           centre + radius * std::sin(angle),
+                           {std::cos(angle), std::sin(angle)}});
+    }
+    return profile;
+}
+
+// Capsule profile along y: hemispheres of radius at bottom and top centres.
+std::vector<ProfilePoint> CapsuleProfile(float radius, float bottom, float top, int rings) {
+    std::vector<ProfilePoint> profile = SphereProfile(rings, radius, bottom, true, false);
+    std::vector<ProfilePoint> upper = SphereProfile(rings, radius, top, false, true);
+    profile.insert(profile.end(), upper.begin(), upper.end());
+    return profile;
+}
+
+void AddDisc(MeshData& mesh, float height, bool up, int segments) {
+    const glm::vec3 normal(0.0f, up ? 1.0f : -1.0f, 0.0f);
+    const std::uint32_t centre = Next(mesh);
+    mesh.Vertices.push_back({{0.0f, height, 0.0f}, normal, {0.5f, 0.5f}});
+    for (int s = 0; s <= segments; ++s) {
+        const float angle = 2.0f * Pi * static_cast<float>(s) / segments;
+        mesh.Vertices.push_back({{0.5f * std::cos(angle), height, 0.5f * std::sin(angle)},
+                                 normal,
+                                 {0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)}});
+    }
+    for (int s = 0; s < segments; ++s) {
+        const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(s);
+        // Angle grows from +x to +z, which is clockwise seen from above.
+        if (up) {
+            mesh.Indices.insert(mesh.Indices.end(), {centre, a + 1, a});
+        } else {
+            mesh.Indices.insert(mesh.Indices.end(), {centre, a, a + 1});
+        }
+    }
+}
+
+void AddCylinder(MeshData& mesh) {
+    constexpr int Segments = 32;
+    AddLathe(mesh, {{0.5f, -1.0f, {1, 0}}, {0.5f, 1.0f, {1, 0}}}, Segments);
+    AddDisc(mesh, 1.0f, true, Segments);
+    AddDisc(mesh, -1.0f, false, Segments);
+}
+
+// A limb from a joint down to its end, posed about the joint by the shader.
+void AddLimb(MeshData& mesh, glm::vec3 joint, float length, float radius, RunnerPart part) {
+    AddLathe(mesh, CapsuleProfile(radius, -length + radius, -radius, 4), 6, joint, glm::vec3(1.0f),
+             static_cast<float>(part));
+}
+
+// A round little figure about 1 high: a bean body, a big head, stubby limbs.
+// Few triangles (a crowd draws a thousand of them), smoothed by its normals.
+void AddRunner(MeshData& mesh) {
+    const auto body = static_cast<float>(RunnerPart::Body);
+    const auto head = static_cast<float>(RunnerPart::Head);
+    AddLathe(mesh, CapsuleProfile(0.17f, 0.42f, 0.60f, 6), 10, glm::vec3(0.0f),
+             glm::vec3(1.0f, 1.0f, 0.85f), body);
+    AddLathe(mesh, SphereProfile(7, 0.155f, 0.0f, true, true), 10, {0.0f, 0.89f, 0.0f},
+             glm::vec3(1.0f), head);
+    // Eyes, marked in Extra.y for the shader to paint dark.
+    for (const float side : {-1.0f, 1.0f}) {
+        AddLathe(mesh, SphereProfile(3, 0.03f, 0.0f, true, true), 4,
+                 {side * 0.058f, 0.915f, 0.128f}, glm::vec3(1.0f, 1.25f, 0.8f), head, 1.0f);
+    }
+    AddLimb(mesh, {-0.2f, 0.66f, 0.0f}, 0.30f, 0.058f, RunnerPart::LeftArm);
+    AddLimb(mesh, {0.2f, 0.66f, 0.0f}, 0.30f, 0.058f, RunnerPart::RightArm);
+    AddLimb(mesh, {-0.085f, 0.40f, 0.0f}, 0.40f, 0.075f, RunnerPart::LeftLeg);
+    AddLimb(mesh, {0.085f, 0.40f, 0.0f}, 0.40f, 0.075f, RunnerPart::RightLeg);
+}
+
+void AddDecal(MeshData& mesh) {
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const std::uint32_t first = Next(mesh);
+    for (const glm::vec2& c : corners) {
+        mesh.Vertices.push_back({{c.x * 0.5f, c.y * 0.5f, 0.0f}, {0.0f, 0.0f, -1.0f}, c});
+    }
+    // Facing -z: counter-clockwise seen from there.
+    mesh.Indices.insert(mesh.Indices.end(),
+                        {first, first + 2, first + 1, first, first + 3, first + 2});
+}
+
+}  // namespace
+
+MeshData MakeShape(MeshShape shape) {
+    MeshData mesh;
+    switch (shape) {
+        case MeshShape::Box:
+            AddBox(mesh);
+            break;
+        case MeshShape::Sphere:
+            AddLathe(mesh, SphereProfile(24, 0.5f, 0.0f, true, true), 32);
+            break;
+        case MeshShape::Capsule:
+            AddLathe(mesh, CapsuleProfile(0.5f, -0.5f, 0.5f, 20), 32);
+            break;
+        case MeshShape::Cylinder:
+            AddCylinder(mesh);
+            break;
+        case MeshShape::Plane:
+            AddGrid(mesh, 10.0f, 1);
+            break;
+        case MeshShape::Water:
+            AddGrid(mesh, 10.0f, 48);
+            break;
+        case MeshShape::Runner:
+            AddRunner(mesh);
+            break;
+        case MeshShape::Decal:
+            AddDecal(mesh);
+            break;
+    }
+    return mesh;
+}
+
+MeshData MakeCornerQuad() {
+    MeshData mesh;
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const glm::vec2& c : corners) {
+        mesh.Vertices.push_back({{c.x, c.y, 0.0f}, {0.0f, 0.0f, 1.0f}, c});
+    }
+    mesh.Indices = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
+}  // namespace Engine::Render

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/MeshFilter.h"
+
+namespace Engine::Render {
+
+struct Vertex {
+    glm::vec3 Position{0.0f};
+    glm::vec3 Normal{0.0f, 1.0f, 0.0f};
+    // Texture coordinates of flat shapes; for the runner, x is the body part
+    // (see RunnerPart) that moves the vertex and y is 1 on its eyes.
+    glm::vec2 Extra{0.0f};
+};
+
+// The parts of the runner figure, as its vertex shader poses them.
+enum class RunnerPart { Body = 0, Head = 1, LeftArm = 2, RightArm = 3, LeftLeg = 4, RightLeg = 5 };
+
+// Triangles wound counter-clockwise seen from outside, reckoned with the
+// right-hand rule. The scene's axes are left-handed (x right, y up, z
+// forward), so on the screen the outside of a triangle turns clockwise.
+struct MeshData {
+    std::vector<Vertex> Vertices;
+    std::vector<std::uint32_t> Indices;
+};
+
+// The built-in shapes, with the sizes MeshFilter documents.
+MeshData MakeShape(MeshShape shape);
+
+// A quad from (-1, -1) to (1, 1) in Extra, for billboards and blob shadows.
+MeshData MakeCornerQuad();
+
+}  // namespace Engine::Render

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Engine::Render {
+
+// What the last frame cost, for tests and benchmarks.
+struct RenderStats {
+    int DrawCalls = 0;
+    int Objects = 0;
+    int Runners = 0;
+    int Particles = 0;
+    int UiQuads = 0;
+};
+
+}  // namespace Engine::Render

@@ -1,0 +1,353 @@
+#include "engine/render/SceneShaders.h"
+
+namespace Engine::Render::Shaders {
+
+const std::string_view ObjectVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aExtra;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aNormal0;
+layout(location = 8) in vec4 aNormal1;
+layout(location = 9) in vec4 aNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aEmission;
+layout(location = 12) in vec4 aPose;
+
+uniform mat4 uViewProjection;
+uniform int uKind;
+uniform float uTime;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec2 vExtra;
+
+// Axes are left-handed: a positive turn about x tips +y towards +z.
+mat3 TurnX(float a) {
+    float c = cos(a), s = sin(a);
+    return mat3(1.0, 0.0, 0.0, 0.0, c, s, 0.0, -s, c);
+}
+mat3 TurnZ(float a) {
+    float c = cos(a), s = sin(a);
+    return mat3(c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0);
+}
+
+// Poses the runner: limbs swing about their joints (a positive swing takes a
+// hanging limb forward), the upper body leans about the hips and everything
+// bobs. Part numbers and joints match MeshData's figure.
+void PoseRunner(inout vec3 p, inout vec3 n, float part) {
+    float pose = aPose.x;
+    float t = aPose.y * 6.2831853;
+    float swingL = 0.0, swingR = 0.0, spreadL = 0.12, spreadR = 0.12;
+    float legL = 0.0, legR = 0.0, lean = 0.0, bob = 0.0;
+    if (pose < 0.5) {
+        // Standing: a slow breath.
+        bob = 0.008 * sin(t);
+        spreadL = spreadR = 0.12 + 0.04 * sin(t);
+    } else if (pose < 1.5) {
+        // Running.
+        float s = sin(t);
+        legL = 0.85 * s;
+        legR = -0.85 * s;
+        swingL = -0.9 * s;
+        swingR = 0.9 * s;
+        spreadL = spreadR = 0.18;
+        lean = 0.18;
+        bob = 0.045 * abs(cos(t));
+    } else if (pose < 2.5) {
+        // In the air: arms thrown up, a stride.
+        float k = min(aPose.w * 6.0, 1.0);
+        swingL = swingR = 2.5 * k;
+        spreadL = spreadR = 0.35;
+        legL = 0.9 * k;
+        legR = -0.5 * k;
+        lean = -0.08 * k;
+    } else {
+        // Celebrating: arms up and waving, little hops.
+        float wave = sin(t * 2.0);
+        swingL = swingR = 0.2;
+        spreadL = 2.6 + 0.3 * wave;
+        spreadR = 2.6 - 0.3 * wave;
+        bob = 0.09 * abs(sin(t * 1.5));
+        legL = 0.15 * sin(t * 1.5);
+        legR = -legL;
+    }
+
+    mat3 turn = mat3(1.0);
+    vec3 joint = vec3(0.0);
+    if (part > 1.5 && part < 2.5) {
+        joint = vec3(-0.2, 0.66, 0.0);
+        turn = TurnX(-swingL) * TurnZ(-spreadL);
+    } else if (part > 2.5 && part < 3.5) {
+        joint = vec3(0.2, 0.66, 0.0);
+        turn = TurnX(-swingR) * TurnZ(spreadR);
+    } else if (part > 3.5 && part < 4.5) {
+        joint = vec3(-0.085, 0.40, 0.0);
+        turn = TurnX(-legL);
+    } else if (part > 4.5) {
+        joint = vec3(0.085, 0.40, 0.0);
+        turn = TurnX(-legR);
+    }
+    p = joint + turn * (p - joint);
+    n = turn * n;
+    if (part < 3.5) {
+        vec3 hips = vec3(0.0, 0.40, 0.0);
+        mat3 tip = TurnX(lean);
+        p = hips + tip * (p - hips);
+        n = tip * n;
+    }
+    p.y += bob;
+}
+
+// Rolling waves: a few travelling sines, with their slope for the normal.
+float Waves(vec2 xz, out vec2 slope) {
+    vec2 d1 = normalize(vec2(0.3, 1.0));
+    vec2 d2 = normalize(vec2(-0.8, 0.6));
+    vec2 d3 = normalize(vec2(0.9, 0.2));
+    float p1 = dot(xz, d1) * 0.9 + uTime * 1.6;
+    float p2 = dot(xz, d2) * 1.7 + uTime * 2.1;
+    float p3 = dot(xz, d3) * 3.1 + uTime * 2.9;
+    float h = 0.07 * sin(p1) + 0.035 * sin(p2) + 0.015 * sin(p3);
+    slope = 0.07 * 0.9 * cos(p1) * d1 + 0.035 * 1.7 * cos(p2) * d2 + 0.015 * 3.1 * cos(p3) * d3;
+    return h;
+}
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 normalMatrix = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz);
+    vec3 p = aPosition;
+    vec3 n = aNormal;
+    if (uKind == 1) {
+        PoseRunner(p, n, aExtra.x);
+    }
+    vec4 world = model * vec4(p, 1.0);
+    vec3 normal = normalize(normalMatrix * n);
+    if (uKind == 2) {
+        vec2 slope;
+        world.y += Waves(world.xz, slope);
+        normal = normalize(vec3(-slope.x, 1.0, -slope.y));
+    }
+    vWorld = world.xyz;
+    vNormal = normal;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
+    vExtra = aExtra;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const std::string_view ObjectFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec2 vExtra;
+
+uniform int uKind;
+uniform float uTime;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+
+out vec4 fragColor;
+
+// Gamma 2 rather than 2.2: the same look for a square and a root, which a
+// software rasteriser draws far faster than pow.
+vec3 Linear(vec3 c) { return c * c; }
+vec3 Display(vec3 c) { return sqrt(max(c, vec3(0.0))); }
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 toCamera = normalize(uCameraPosition - vWorld);
+    vec3 base = Linear(vColor.rgb);
+    float shine = 0.15;
+    if (uKind == 1 && vExtra.y > 0.5) {
+        // The runner's eyes.
+        base = vec3(0.02);
+        shine = 0.6;
+    }
+    if (uKind == 2) {
+        float facing = clamp(dot(n, toCamera), 0.0, 1.0);
+        vec3 deep = base * 0.55;
+        vec3 shallow = mix(base, vec3(1.0), 0.25);
+        base = mix(shallow, deep, pow(facing, 0.6));
+        // Drifting bands of foam.
+        float foam = sin(vWorld.x * 0.7 + sin(vWorld.z * 0.35 + uTime * 0.6) * 2.0 + uTime * 0.8);
+        base += vec3(0.10) * smoothstep(0.93, 1.0, foam);
+        shine = 1.0;
+    }
+    float light = dot(n, uLightDirection);
+    // Wrapped diffuse: soft terminators, as on toys under a big window.
+    float diffuse = clamp((light + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 colour = base * (uLightColor * diffuse + ambient);
+    vec3 halfway = normalize(uLightDirection + toCamera);
+    float power = uKind == 2 ? 90.0 : 24.0;
+    colour += uLightColor * shine * pow(max(dot(n, halfway), 0.0), power) * step(0.0, light);
+    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+    colour += uSkyLight * rim * 0.35 * base;
+    colour += Linear(vEmission);
+    float distance = length(uCameraPosition - vWorld);
+    float haze = distance * uFogDensity;
+    float fog = 1.0 - exp(-haze * haze);
+    colour = mix(colour, Linear(uFogColor), clamp(fog, 0.0, 1.0));
+    fragColor = vec4(Display(colour), vColor.a);
+}
+)";
+
+const std::string_view SkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle over the whole screen, from the vertex number alone.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const std::string_view SkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - uCameraPosition);
+    float up = smoothstep(-0.02, 0.55, ray.y);
+    fragColor = vec4(mix(uHorizon, uZenith, up), 1.0);
+}
+)";
+
+const std::string_view DecalVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aExtra;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 10) in vec4 aColor;
+layout(location = 12) in vec4 aPose;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+out float vSeed;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vCorner = aExtra;
+    vColor = aColor;
+    vSeed = aPose.z;
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const std::string_view DecalFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vSeed;
+uniform vec3 uSkyLight;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+
+float Hash(float x) { return fract(sin(x * 91.345) * 47453.5453); }
+
+void main() {
+    float r = length(vCorner);
+    float a = atan(vCorner.y, vCorner.x);
+    float s = vSeed * 40.0;
+    // A ragged blot with a few drops flung around it.
+    float edge = 0.62 + 0.09 * sin(5.0 * a + s) + 0.05 * sin(9.0 * a + s * 1.7) +
+                 0.03 * sin(14.0 * a + s * 2.3);
+    float blot = smoothstep(edge + 0.02, edge - 0.02, r);
+    for (int i = 0; i < 5; ++i) {
+        float fi = float(i);
+        float angle = Hash(s + fi) * 6.2831853;
+        float distance = 0.7 + 0.22 * Hash(s + fi * 3.1);
+        float size = 0.05 + 0.06 * Hash(s + fi * 7.7);
+        vec2 centre = vec2(cos(angle), sin(angle)) * distance;
+        blot = max(blot, smoothstep(size + 0.02, size - 0.02, length(vCorner - centre)));
+    }
+    if (blot < 0.01) {
+        discard;
+    }
+    vec3 colour = vColor.rgb * mix(0.75, 1.0, smoothstep(0.0, edge, r));
+    // A wet glint.
+    colour += vec3(0.25) * smoothstep(0.12, 0.0, length(vCorner - vec2(-0.2, 0.22)));
+    fragColor = vec4(colour * (0.85 + 0.15 * uLightColor.r), vColor.a * blot);
+}
+)";
+
+const std::string_view ShadowVertex = R"(
+layout(location = 2) in vec2 aExtra;
+layout(location = 3) in vec4 aCentre;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out float vStrength;
+void main() {
+    vCorner = aExtra;
+    vStrength = aColor.a;
+    vec3 world = aCentre.xyz + vec3(aExtra.x, 0.0, aExtra.y) * aCentre.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const std::string_view ShadowFragment = R"(
+in vec2 vCorner;
+in float vStrength;
+uniform vec3 uShadowColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float soft = 1.0 - smoothstep(0.3, 1.0, r);
+    fragColor = vec4(uShadowColor, vStrength * soft);
+}
+)";
+
+const std::string_view ParticleVertex = R"(
+layout(location = 2) in vec2 aExtra;
+layout(location = 3) in vec4 aCentre;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aExtra;
+    vColor = aColor;
+    vec3 world = aCentre.xyz + (uCameraRight * aExtra.x + uCameraUp * aExtra.y) * aCentre.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const std::string_view ParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float disc = 1.0 - smoothstep(0.7, 1.0, r);
+    if (disc <= 0.0) {
+        discard;
+    }
+    // A touch brighter in the middle, so a cloud of them has some body.
+    vec3 colour = vColor.rgb * (1.0 + 0.25 * (1.0 - r));
+    fragColor = vec4(min(colour, vec3(1.0)), vColor.a * disc);
+}
+)";
+
+}  // namespace Engine::Render::Shaders

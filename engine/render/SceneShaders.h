@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+namespace Engine::Render::Shaders {
+
+// GLSL 3.30 sources of the scene's passes (the version line is added when
+// they are compiled). Colours arrive as they are authored, in display values;
+// lighting works on linear values and turns the result back.
+
+// Lit shapes, the posed runner figure and the water, told apart by uKind.
+extern const std::string_view ObjectVertex;
+extern const std::string_view ObjectFragment;
+// The sky behind everything: a gradient over the view direction.
+extern const std::string_view SkyVertex;
+extern const std::string_view SkyFragment;
+// Splats lying on surfaces (blood).
+extern const std::string_view DecalVertex;
+extern const std::string_view DecalFragment;
+// Soft dark spots on the ground under the figures.
+extern const std::string_view ShadowVertex;
+extern const std::string_view ShadowFragment;
+// Camera-facing round particles.
+extern const std::string_view ParticleVertex;
+extern const std::string_view ParticleFragment;
+
+// uKind values of the object pass.
+inline constexpr int KindSolid = 0;
+inline constexpr int KindRunner = 1;
+inline constexpr int KindWater = 2;
+
+}  // namespace Engine::Render::Shaders

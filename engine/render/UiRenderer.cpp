@@ -1,0 +1,295 @@
+#include "engine/render/UiRenderer.h"
+
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "engine/UiRaycast.h"
+#include "engine/UiRect.h"
+#include "engine/render/RenderError.h"
+#include "engine/render/TextLayout.h"
+
+namespace Engine::Render {
+namespace {
+
+constexpr std::string_view UiVertexSource = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view UiFragmentSource = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// Sheets for sizes no label has shown for this many frames are let go.
+constexpr std::uint64_t SheetLifetime = 600;
+
+void* Offset(std::size_t bytes) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes));
+}
+
+void Filter(GLenum filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The turn of a widget in the screen's plane, from its rotation about z.
+float ScreenAngle(const Transform& transform) {
+    const glm::vec3 right = transform.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    return std::atan2(right.y, right.x);
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(std::filesystem::path defaultFont)
+    : program_("ui", UiVertexSource, UiFragmentSource),
+      vertexArray_(MakeVertexArray()),
+      buffer_(MakeBuffer()),
+      white_(MakeTexture()),
+      defaultFont_(std::move(defaultFont)) {
+    glBindVertexArray(vertexArray_.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, Color)));
+    glBindVertexArray(0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, white_.Get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    Filter(GL_NEAREST);
+}
+
+void UiRenderer::WarnOnce(const std::string& message) {
+    if (warned_.insert(message).second) {
+        Log::Warning(message);
+    }
+}
+
+UiRenderer::Sheet* UiRenderer::SheetFor(const std::filesystem::path& font, int pixels) {
+    const auto key = std::make_pair(font, pixels);
+    auto it = sheets_.find(key);
+    if (it == sheets_.end()) {
+        Sheet sheet;
+        try {
+            sheet.Glyphs = std::make_unique<GlyphSheet>(font, pixels);
+        } catch (const RenderError& error) {
+            WarnOnce(std::string(error.what()) + "; the labels that use it are not drawn");
+            return nullptr;
+        }
+        sheet.Texture = MakeTexture();
+        glBindTexture(GL_TEXTURE_2D, sheet.Texture.Get());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const glm::ivec2 size = sheet.Glyphs->BitmapSize();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     sheet.Glyphs->Bitmap().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        // Coverage as alpha under white, so one shader tints text and images.
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        Filter(GL_LINEAR);
+        it = sheets_.emplace(key, std::move(sheet)).first;
+    }
+    it->second.LastUsed = frame_;
+    return &it->second;
+}
+
+GLuint UiRenderer::SpriteFor(const std::filesystem::path& file) {
+    auto it = sprites_.find(file);
+    if (it == sprites_.end()) {
+        Sprite sprite;
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+        if (pixels == nullptr) {
+            WarnOnce("the image \"" + file.string() + "\" cannot be read (" +
+                     stbi_failure_reason() + "); it is drawn as a plain rectangle");
+        } else {
+            sprite.Texture = MakeTexture();
+            glBindTexture(GL_TEXTURE_2D, sprite.Texture.Get());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels);
+            stbi_image_free(pixels);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            Filter(GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            sprite.Loaded = true;
+        }
+        it = sprites_.emplace(file, std::move(sprite)).first;
+    }
+    return it->second.Loaded ? it->second.Texture.Get() : white_.Get();
+}
+
+void UiRenderer::AddQuad(GLuint texture, const glm::vec2 (&corners)[4], glm::vec2 uvMin,
+                         glm::vec2 uvMax, glm::vec4 color) {
+    if (color.a <= 0.0f) {
+        return;
+    }
+    glm::vec2 at[4];
+    const float c = std::cos(rotation_);
+    const float s = std::sin(rotation_);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 d = corners[i] - pivot_;
+        at[i] = rotation_ == 0.0f ? corners[i]
+                                  : pivot_ + glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+    }
+    // uvMin belongs to the lower-left corner, uvMax to the upper-right.
+    const glm::vec2 uv[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+    if (runs_.empty() || runs_.back().first != texture) {
+        runs_.emplace_back(texture, 0);
+    }
+    for (const int i : {0, 1, 2, 0, 2, 3}) {
+        vertices_.push_back({at[i], uv[i], color});
+    }
+    runs_.back().second += 6;
+}
+
+void UiRenderer::AddImage(const Image& image) {
+    const Ref<UiRect> rect = image.GetRect();
+    const Rect whole = rect->WorldRect();
+    const Rect filled = image.FilledRect();
+    const glm::vec2 size = whole.Size();
+    if (filled.Size().x <= 0.0f || filled.Size().y <= 0.0f || size.x <= 0.0f || size.y <= 0.0f) {
+        return;
+    }
+    GLuint texture = white_.Get();
+    glm::vec2 uvMin(0.0f);
+    glm::vec2 uvMax(1.0f);
+    if (image.HasSprite()) {
+        texture = SpriteFor(image.Sprite().Absolute());
+        // Images are stored top row first: v runs down the picture.
+        const glm::vec2 low = (filled.Min - whole.Min) / size;
+        const glm::vec2 high = (filled.Max - whole.Min) / size;
+        uvMin = {low.x, 1.0f - low.y};
+        uvMax = {high.x, 1.0f - high.y};
+    }
+    const glm::vec2 corners[4] = {
+        filled.Min, {filled.Max.x, filled.Min.y}, filled.Max, {filled.Min.x, filled.Max.y}};
+    AddQuad(texture, corners, uvMin, uvMax, image.EffectiveColor().ToVec4());
+}
+
+void UiRenderer::AddText(const Text& text) {
+    if (text.GetText().empty()) {
+        return;
+    }
+    const Ref<UiRect> rect = text.GetRect();
+    const float pixels = text.FontSize() * rect->WorldScale().y;
+    if (!(pixels >= 1.0f)) {
+        return;
+    }
+    std::filesystem::path font = text.Font().IsEmpty() ? defaultFont_ : text.Font().Absolute();
+    if (font.empty()) {
+        WarnOnce(
+            "no font was found for text labels (fontconfig knows no \"DejaVu Sans\"), so "
+            "labels are not drawn");
+        return;
+    }
+    const int sheetSize = std::min(static_cast<int>(std::lround(pixels)), GlyphSheet::LargestSize);
+    Sheet* sheet = SheetFor(font, sheetSize);
+    if (sheet == nullptr) {
+        return;
+    }
+    const float scale = pixels > GlyphSheet::LargestSize ? pixels / GlyphSheet::LargestSize : 1.0f;
+    const glm::vec4 color = text.EffectiveColor().ToVec4();
+    for (const PlacedGlyph& glyph :
+         LayOutText(text.GetText(), *sheet->Glyphs, rect->WorldRect(), text.Alignment(), scale)) {
+        const glm::vec2 corners[4] = {glyph.Screen.Min,
+                                      {glyph.Screen.Max.x, glyph.Screen.Min.y},
+                                      glyph.Screen.Max,
+                                      {glyph.Screen.Min.x, glyph.Screen.Max.y}};
+        // Sheet v runs down the bitmap, as glyph tops are its lower v.
+        AddQuad(sheet->Texture.Get(), corners, {glyph.UvMin.x, glyph.UvMax.y},
+                {glyph.UvMax.x, glyph.UvMin.y}, color);
+    }
+}
+
+void UiRenderer::Flush(RenderStats& stats) {
+    if (vertices_.empty()) {
+        return;
+    }
+    glBindVertexArray(vertexArray_.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
+    const std::size_t bytes = vertices_.size() * sizeof(UiVertex);
+    if (bytes > bufferCapacity_) {
+        bufferCapacity_ = bytes * 3 / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glActiveTexture(GL_TEXTURE0);
+    std::size_t first = 0;
+    for (const auto& [texture, count] : runs_) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        first += count;
+        ++stats.DrawCalls;
+    }
+    stats.UiQuads += static_cast<int>(vertices_.size() / 6);
+    glBindVertexArray(0);
+}
+
+void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats) {
+    ++frame_;
+    vertices_.clear();
+    runs_.clear();
+    for (const Ref<Graphic>& graphic : CollectUiGraphics(scene)) {
+        const Transform& transform = graphic->GetTransform();
+        rotation_ = ScreenAngle(transform);
+        if (std::abs(rotation_) < 1e-5f) {
+            rotation_ = 0.0f;
+        }
+        pivot_ = graphic->GetRect()->WorldPosition();
+        if (const auto* image = dynamic_cast<const Image*>(graphic.Get())) {
+            AddImage(*image);
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic.Get())) {
+            AddText(*text);
+        }
+    }
+
+    glViewport(0, 0, pixels.x, pixels.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    program_.Set("uScreen", glm::vec2(pixels));
+    program_.Set("uTexture", 0);
+    Flush(stats);
+    glDisable(GL_BLEND);
+
+    std::erase_if(
+        sheets_, [&](const auto& entry) { return frame_ - entry.second.LastUsed > SheetLifetime; });
+}
+
+}  // namespace Engine::Render

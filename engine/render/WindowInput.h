@@ -1,0 +1,74 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Key.h"
+
+namespace Engine::Render {
+
+class Window;
+
+// The window's events as the game's input: every finger is a touch; the left
+// mouse button held down is one more touch, so the game plays with a mouse;
+// the pointer follows the mouse (on a touch screen SDL moves it with the first
+// finger); keys by their place on the keyboard. Positions are in drawable
+// pixels from the bottom-left corner, y up.
+//
+// Each new finger or mouse press gets an id of its own, so a quick lift and
+// press never meets the id of a touch that is still reported. Losing the
+// window's focus lifts every touch and releases the pointer, as their own
+// release would no longer arrive.
+class WindowInput final : public InputSource {
+  public:
+    // Reads every waiting window system event: input for the next Poll,
+    // quitting and resizing for the caller.
+    void Gather(const Window& window);
+    // One event; the screen mapping is the last one set.
+    void Take(const SDL_Event& event);
+    // How window points (mouse) and pixels relate; Gather sets it from the window.
+    void SetScreen(glm::ivec2 points, glm::ivec2 pixels);
+
+    // The window was closed or Escape pressed.
+    bool QuitRequested() const { return quit_; }
+    // The drawable size changed since the last call.
+    bool TakeResize();
+
+    void Poll(std::uint64_t frame, Input& input) override;
+
+    // The key at an SDL scancode, if the game knows it.
+    static std::optional<Key> KeyOf(SDL_Scancode scancode);
+
+  private:
+    enum class Kind { Down, Move, Up, PointerMove, PointerDown, PointerUp, Press };
+    struct Action {
+        Kind What = Kind::Down;
+        int Id = 0;
+        glm::vec2 Position{0.0f};
+        Key Pressed = Key::Tab;
+    };
+
+    glm::vec2 FromPoints(float x, float y) const;
+    glm::vec2 FromFraction(float x, float y) const;
+    int NewId();
+    void LiftEverything();
+
+    std::vector<Action> pending_;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    std::optional<int> mouseTouch_;
+    bool pointerHeld_ = false;
+    int nextId_ = 1;
+    glm::vec2 points_{1.0f};
+    glm::vec2 pixels_{1.0f};
+    bool quit_ = false;
+    bool resized_ = false;
+};
+
+}  // namespace Engine::Render
