@@ -319,7 +319,8 @@ void Physics::SyncTransforms() {
 void Physics::SyncCollider(ColliderLink& link) {
     const Collider& collider = *link.Component;
     BodyLink* owner = FindOwner(collider);
-    const glm::vec3 scale = collider.GetTransform().LossyScale();
+    const Transform& transform = collider.GetTransform();
+    const glm::vec3 scale = transform.LossyScale();
     if (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
         collider.Object().Layer() != link.Layer || collider.version_ != link.Version ||
         scale != link.Scale) {
@@ -327,7 +328,15 @@ void Physics::SyncCollider(ColliderLink& link) {
         Build(link, owner);
         return;
     }
+    // On its body's own object at the top of the scene, a collider sits at its
+    // scaled centre from the body however the object moves or turns: with the
+    // scale checked above, only a new centre moves it.
+    if (owner != nullptr && owner->Object == &collider.Object() && transform.Parent() == nullptr &&
+        collider.center_ == link.Center) {
+        return;
+    }
     Place(link);
+    link.Center = collider.center_;
 }
 
 void Physics::Build(ColliderLink& link, BodyLink* owner) {
@@ -336,6 +345,7 @@ void Physics::Build(ColliderLink& link, BodyLink* owner) {
     link.Layer = collider.Object().Layer();
     link.Version = collider.version_;
     link.Scale = collider.GetTransform().LossyScale();
+    link.Center = collider.center_;
     link.Owner = owner;
     link.Built = true;
     link.Shape = Detail::MakeShape(collider, link.Scale);
@@ -559,9 +569,9 @@ void Physics::Step() {
     }
     // From here on handlers run, and they may change anything: delivery works
     // from this list alone.
-    const std::vector<Detail::ContactTracker::Contact> contacts =
-        contacts_->Collect(bullet_->Dispatcher);
-    Detail::ContactTracker::Deliver(contacts);
+    std::vector<Detail::ContactTracker::Contact> contacts;
+    contacts_->Collect(bullet_->Dispatcher, contacts);
+    contacts_->Deliver(contacts);
 }
 
 glm::vec3 Physics::VelocityOf(const BodyLink& link) {

@@ -1,5 +1,6 @@
 #include "engine/PhysicsContacts.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -97,8 +98,8 @@ void Call(ContactHandler& handler, const ContactTracker::Contact& contact, Colli
 }
 
 // Whether components of this dynamic type implement ContactHandler. Asked for
-// every component of both objects of every contact of every step, so the
-// answer is kept per type instead of paying a dynamic_cast each time.
+// every component of an object whenever its handlers are looked for afresh,
+// so the answer is kept per type instead of paying a dynamic_cast each time.
 bool ImplementsContactHandler(const Component& component) {
     static std::vector<std::pair<const std::type_info*, bool>> known;
     const std::type_info* type = &typeid(component);
@@ -112,89 +113,11 @@ bool ImplementsContactHandler(const Component& component) {
     return implements;
 }
 
-struct Handler {
-    Ref<Component> Owner;
-    ContactHandler* Interface;
-};
-
-// The handlers of each object, found once and found again only when its
-// components change: a crowd standing on a floor reports a contact for every
-// agent in every step.
-const std::vector<Handler>& HandlersOf(const SceneObject& object) {
-    struct Known {
-        Ref<SceneObject> Object;
-        std::size_t Components = 0;
-        std::vector<Handler> Handlers;
-    };
-    static std::unordered_map<const SceneObject*, Known> known;
-    Known& entry = known[&object];
-    bool current = entry.Object.Get() == &object && entry.Components == object.ComponentCount();
-    for (const Handler& handler : entry.Handlers) {
-        current = current && handler.Owner.IsAlive();
-    }
-    if (current) {
-        return entry.Handlers;
-    }
-    if (known.size() > 4096) {
-        // Forget objects that are gone, but not the entry about to be filled.
-        std::erase_if(known, [&](const auto& item) {
-            return item.first != &object && !item.second.Object.IsAlive();
-        });
-    }
-    Known& fresh = known[&object];
-    fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
-    fresh.Components = object.ComponentCount();
-    fresh.Handlers.clear();
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component& component = object.ComponentAt(i);
-        if (ImplementsContactHandler(component)) {
-            fresh.Handlers.push_back(
-                {Ref<Component>(component), dynamic_cast<ContactHandler*>(&component)});
-        }
-    }
-    return fresh.Handlers;
-}
-
-void CollectHandlers(const SceneObject& object, std::vector<Handler>& out) {
-    const std::vector<Handler>& handlers = HandlersOf(object);
-    out.insert(out.end(), handlers.begin(), handlers.end());
-}
-
-// Tells self's handlers about other. The handlers are taken before the first
-// call, and each call is made only while the handler and both colliders live.
-void Tell(const ContactTracker::Contact& contact, const ContactTracker::Party& self,
-          const ContactTracker::Party& other, glm::vec3 impulse, std::vector<Handler>& handlers) {
-    const Collider* me = self.Collider.Get();
-    if (me == nullptr || !other.Collider.IsAlive()) {
-        return;
-    }
-    handlers.clear();
-    const SceneObject& object = me->Object();
-    CollectHandlers(object, handlers);
-    if (const RigidBody* body = self.Body.Get(); body != nullptr && &body->Object() != &object) {
-        CollectHandlers(body->Object(), handlers);
-    }
-    Collision collision;
-    collision.Other = other.Collider;
-    collision.OtherBody = other.Body;
-    collision.Impulse = impulse;
-    collision.RelativeVelocity = other.Velocity - self.Velocity;
-    for (const Handler& handler : handlers) {
-        Component* component = handler.Owner.Get();
-        if (component == nullptr || !component->IsActiveAndEnabled()) {
-            continue;
-        }
-        Collider* them = other.Collider.Get();
-        if (them == nullptr || !self.Collider.IsAlive()) {
-            return;
-        }
-        try {
-            Call(*handler.Interface, contact, *them, collision);
-        } catch (const std::exception& error) {
-            Log::Error("the " + component->Describe() + " failed in " +
-                       HookName(contact.Trigger, contact.When) + ": " + error.what());
-        }
-    }
+std::size_t SlotHash(std::uint64_t low, std::uint64_t high) {
+    std::uint64_t h = low * 0x9E3779B97F4A7C15ull ^ (high + 0x632BE59BD9B4E019ull);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 }  // namespace
@@ -209,23 +132,86 @@ ContactTracker::Contact ContactTracker::Make(const Touch& touch, Phase when) {
     return contact;
 }
 
-std::vector<ContactTracker::Contact> ContactTracker::Collect(btDispatcher& dispatcher) {
-    std::map<Key, Touch> now;
+void ContactTracker::Rehash(std::size_t size) {
+    slots_.assign(size, Slot{});
+    stamp_ = 1;
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < now_.size(); ++i) {
+        const Key& pair = now_[i].Pair;
+        std::size_t at = SlotHash(pair.Low, pair.High) & mask;
+        while (slots_[at].Stamp == stamp_) {
+            at = (at + 1) & mask;
+        }
+        slots_[at] = Slot{pair, static_cast<std::uint32_t>(i), stamp_};
+    }
+}
+
+ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair) {
+    if ((now_.size() + 1) * 2 > slots_.size()) {
+        Rehash(std::max<std::size_t>(64, slots_.size() * 2));
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = SlotHash(pair.Low, pair.High) & mask;
+    while (slots_[at].Stamp == stamp_) {
+        if (slots_[at].Pair == pair) {
+            return now_[slots_[at].Index];
+        }
+        at = (at + 1) & mask;
+    }
+    slots_[at] = Slot{pair, static_cast<std::uint32_t>(now_.size()), stamp_};
+    Touch& touch = now_.emplace_back();
+    touch.Pair = pair;
+    return touch;
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts) {
+    now_.clear();
+    if (++stamp_ == 0) {
+        // The stamp wrapped: no slot may look as if this step had filled it.
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        stamp_ = 1;
+    }
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const int points = manifold->getNumContacts();
+        if (points == 0) {
+            continue;
+        }
         const btCollisionObject& first = *manifold->getBody0();
         const btCollisionObject& second = *manifold->getBody1();
-        for (int j = 0; j < manifold->getNumContacts(); ++j) {
+        // The points of one manifold nearly always name the same two colliders.
+        int firstIndex = 0;
+        int secondIndex = 0;
+        ColliderLink* firstLink = nullptr;
+        ColliderLink* secondLink = nullptr;
+        bool known = false;
+        Touch* last = nullptr;
+        for (int j = 0; j < points; ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             if (point.getDistance() > 0.0f) {
                 continue;
             }
-            ColliderLink* a = ColliderAt(first, point.m_index0);
-            ColliderLink* b = ColliderAt(second, point.m_index1);
-            if (a == nullptr || b == nullptr || a == b || !Counts(*a, *b)) {
+            if (!known || point.m_index0 != firstIndex || point.m_index1 != secondIndex) {
+                ColliderLink* a = ColliderAt(first, point.m_index0);
+                ColliderLink* b = ColliderAt(second, point.m_index1);
+                firstIndex = point.m_index0;
+                secondIndex = point.m_index1;
+                known = true;
+                last = nullptr;
+                if (a == nullptr || b == nullptr || a == b || !Counts(*a, *b)) {
+                    firstLink = nullptr;
+                    secondLink = nullptr;
+                } else {
+                    firstLink = a;
+                    secondLink = b;
+                }
+            }
+            if (firstLink == nullptr) {
                 continue;
             }
+            ColliderLink* a = firstLink;
+            ColliderLink* b = secondLink;
             // The normal points from the second object towards the first, so
             // the impulse pushes the first one along it.
             glm::vec3 impulse = FromBullet(point.m_normalWorldOnB) * point.getAppliedImpulse();
@@ -233,59 +219,160 @@ std::vector<ContactTracker::Contact> ContactTracker::Collect(btDispatcher& dispa
                 std::swap(a, b);
                 impulse = -impulse;
             }
-            auto [it, fresh] = now.try_emplace(Key{a->Sequence, b->Sequence});
-            if (fresh) {
-                it->second.Trigger = a->Trigger || b->Trigger;
-                it->second.A = a;
-                it->second.B = b;
+            if (last == nullptr) {
+                // now_ may grow, so the record is found again for every run of
+                // points rather than kept across pairs.
+                last = &TouchFor(Key{a->Sequence, b->Sequence});
+                if (last->A == nullptr) {
+                    last->Trigger = a->Trigger || b->Trigger;
+                    last->A = a;
+                    last->B = b;
+                }
             }
-            it->second.ImpulseOnA += impulse;
+            last->ImpulseOnA += impulse;
         }
     }
+    std::sort(now_.begin(), now_.end(),
+              [](const Touch& x, const Touch& y) { return x.Pair < y.Pair; });
 
-    std::vector<Contact> contacts = std::move(ended_);
-    ended_.clear();
-    for (const auto& [key, was] : touching_) {
-        const auto it = now.find(key);
-        if (it == now.end() || it->second.Trigger != was.Trigger) {
-            Touch over = was;
+    contacts.clear();
+    contacts.swap(ended_);
+    contacts.reserve(contacts.size() + touching_.size() + now_.size());
+    // Both lists are in pair order: one walk finds what ended, a second what
+    // began or goes on.
+    auto was = touching_.begin();
+    for (const Touch& touch : now_) {
+        for (; was != touching_.end() && was->Pair < touch.Pair; ++was) {
+            Touch over = *was;
             over.ImpulseOnA = glm::vec3(0.0f);
             contacts.push_back(Make(over, Phase::Exit));
         }
+        if (was != touching_.end() && was->Pair == touch.Pair) {
+            if (was->Trigger != touch.Trigger) {
+                Touch over = *was;
+                over.ImpulseOnA = glm::vec3(0.0f);
+                contacts.push_back(Make(over, Phase::Exit));
+            }
+            ++was;
+        }
     }
-    for (const auto& [key, touch] : now) {
-        const auto it = touching_.find(key);
-        const bool going = it != touching_.end() && it->second.Trigger == touch.Trigger;
+    for (; was != touching_.end(); ++was) {
+        Touch over = *was;
+        over.ImpulseOnA = glm::vec3(0.0f);
+        contacts.push_back(Make(over, Phase::Exit));
+    }
+    was = touching_.begin();
+    for (const Touch& touch : now_) {
+        while (was != touching_.end() && was->Pair < touch.Pair) {
+            ++was;
+        }
+        const bool going =
+            was != touching_.end() && was->Pair == touch.Pair && was->Trigger == touch.Trigger;
         contacts.push_back(Make(touch, going ? Phase::Stay : Phase::Enter));
     }
-    touching_ = std::move(now);
-    return contacts;
+    touching_.swap(now_);
 }
 
 void ContactTracker::End(const ColliderLink& link) {
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->first.Low == link.Sequence || it->first.High == link.Sequence) {
-            Touch over = it->second;
-            over.ImpulseOnA = glm::vec3(0.0f);
-            ended_.push_back(Make(over, Phase::Exit));
-            it = touching_.erase(it);
-        } else {
-            ++it;
+    std::erase_if(touching_, [&](const Touch& touch) {
+        if (touch.Pair.Low != link.Sequence && touch.Pair.High != link.Sequence) {
+            return false;
         }
-    }
-}
-
-void ContactTracker::Drop(const ColliderLink& link) {
-    std::erase_if(touching_, [&](const auto& entry) {
-        return entry.first.Low == link.Sequence || entry.first.High == link.Sequence;
+        Touch over = touch;
+        over.ImpulseOnA = glm::vec3(0.0f);
+        ended_.push_back(Make(over, Phase::Exit));
+        return true;
     });
 }
 
+void ContactTracker::Drop(const ColliderLink& link) {
+    std::erase_if(touching_, [&](const Touch& touch) {
+        return touch.Pair.Low == link.Sequence || touch.Pair.High == link.Sequence;
+    });
+}
+
+const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
+    KnownHandlers& entry = handlers_[&object];
+    bool current = entry.Object.Get() == &object && entry.Components == object.ComponentsVersion();
+    for (const Handler& handler : entry.Handlers) {
+        current = current && handler.Owner.IsAlive();
+    }
+    if (current) {
+        return entry.Handlers;
+    }
+    KnownHandlers& fresh = entry;
+    fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
+    fresh.Components = object.ComponentsVersion();
+    fresh.Handlers.clear();
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.ComponentAt(i);
+        if (ImplementsContactHandler(component)) {
+            fresh.Handlers.push_back(
+                {Ref<Component>(component), dynamic_cast<ContactHandler*>(&component)});
+        }
+    }
+    return fresh.Handlers;
+}
+
+// Tells self's handlers about other. The handlers are taken before the first
+// call, and each call is made only while the handler and both colliders live.
+// The lists are walked in place: nothing changes them until this world
+// delivers again, and a handler that goes meanwhile tests dead in them.
+void ContactTracker::Tell(const Contact& contact, const Party& self, const Party& other,
+                          glm::vec3 impulse) {
+    const Collider* me = self.Collider.Get();
+    if (me == nullptr || !other.Collider.IsAlive()) {
+        return;
+    }
+    const SceneObject& object = me->Object();
+    const std::vector<Handler>& own = HandlersOf(object);
+    const std::vector<Handler>* carrier = nullptr;
+    if (const RigidBody* body = self.Body.Get(); body != nullptr && &body->Object() != &object) {
+        carrier = &HandlersOf(body->Object());
+    }
+    if (own.empty() && (carrier == nullptr || carrier->empty())) {
+        return;
+    }
+    Collision collision;
+    if (!contact.Trigger) {
+        collision.Other = other.Collider;
+        collision.OtherBody = other.Body;
+        collision.Impulse = impulse;
+        collision.RelativeVelocity = other.Velocity - self.Velocity;
+    }
+    auto tell = [&](const std::vector<Handler>& handlers) {
+        for (const Handler& handler : handlers) {
+            Component* component = handler.Owner.Get();
+            if (component == nullptr || !component->IsActiveAndEnabled()) {
+                continue;
+            }
+            Collider* them = other.Collider.Get();
+            if (them == nullptr || !self.Collider.IsAlive()) {
+                return false;
+            }
+            try {
+                Call(*handler.Interface, contact, *them, collision);
+            } catch (const std::exception& error) {
+                Log::Error("the " + component->Describe() + " failed in " +
+                           HookName(contact.Trigger, contact.When) + ": " + error.what());
+            }
+        }
+        return true;
+    };
+    if (tell(own) && carrier != nullptr) {
+        tell(*carrier);
+    }
+}
+
 void ContactTracker::Deliver(const std::vector<Contact>& contacts) {
-    std::vector<Handler> handlers;
+    if (handlers_.size() > handlerLimit_) {
+        // Forget objects that are gone; never while a call walks an entry.
+        std::erase_if(handlers_, [](const auto& item) { return !item.second.Object.IsAlive(); });
+        handlerLimit_ = std::max<std::size_t>(4096, handlers_.size() * 2);
+    }
     for (const Contact& contact : contacts) {
-        Tell(contact, contact.A, contact.B, contact.ImpulseOnA, handlers);
-        Tell(contact, contact.B, contact.A, -contact.ImpulseOnA, handlers);
+        Tell(contact, contact.A, contact.B, contact.ImpulseOnA);
+        Tell(contact, contact.B, contact.A, -contact.ImpulseOnA);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -13,7 +13,10 @@ class btDispatcher;
 namespace Engine {
 
 class Collider;
+class Component;
+class ContactHandler;
 class RigidBody;
+class SceneObject;
 
 namespace Detail {
 
@@ -42,15 +45,17 @@ class ContactTracker {
     };
 
     // After a step: what its touching points begin, keep and end, with the
-    // contacts of colliders that left since the step before.
-    std::vector<Contact> Collect(btDispatcher& dispatcher);
+    // contacts of colliders that left since the step before, written to
+    // contacts (emptied first).
+    void Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts);
     // The collider leaves the world: its contacts end after the next step.
     void End(const ColliderLink& link);
     // As End, with no one told.
     void Drop(const ColliderLink& link);
 
-    // Tells both parties of each contact, in order.
-    static void Deliver(const std::vector<Contact>& contacts);
+    // Tells both parties of each contact, in order. Not reentrant: a world's
+    // step cannot run inside its own.
+    void Deliver(const std::vector<Contact>& contacts);
 
   private:
     struct Key {
@@ -59,17 +64,48 @@ class ContactTracker {
         auto operator<=>(const Key&) const = default;
     };
     struct Touch {
+        Key Pair;
         bool Trigger = false;
         ColliderLink* A = nullptr;
         ColliderLink* B = nullptr;
         glm::vec3 ImpulseOnA{0.0f};
     };
+    // Where a pair sits in the step's list while it is being gathered; a slot
+    // belongs to this step when its stamp is the step's.
+    struct Slot {
+        Key Pair;
+        std::uint32_t Index = 0;
+        std::uint32_t Stamp = 0;
+    };
+    struct Handler {
+        Ref<Component> Owner;
+        ContactHandler* Interface = nullptr;
+    };
+    struct KnownHandlers {
+        Ref<SceneObject> Object;
+        std::uint64_t Components = 0;  // the object's ComponentsVersion when found
+        std::vector<Handler> Handlers;
+    };
 
     static Contact Make(const Touch& touch, Phase when);
+    Touch& TouchFor(const Key& pair);
+    void Rehash(std::size_t size);
+    const std::vector<Handler>& HandlersOf(const SceneObject& object);
+    void Tell(const Contact& contact, const Party& self, const Party& other, glm::vec3 impulse);
 
     // Ordered by join order, so contacts are told the same way every run.
-    std::map<Key, Touch> touching_;
+    std::vector<Touch> touching_;
     std::vector<Contact> ended_;
+    // Kept from step to step so that gathering allocates nothing.
+    std::vector<Touch> now_;
+    std::vector<Slot> slots_;
+    std::uint32_t stamp_ = 0;
+    // The handlers of each object, found once and found again only when its
+    // components change: a crowd standing on a floor reports a contact for
+    // every agent in every step. Only this world's delivery reads or changes
+    // it, so a call may walk an entry while handlers run.
+    std::unordered_map<const SceneObject*, KnownHandlers> handlers_;
+    std::size_t handlerLimit_ = 4096;
 };
 
 }  // namespace Detail

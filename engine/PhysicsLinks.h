@@ -81,6 +81,8 @@ struct ColliderLink {
     int Layer = 0;
     unsigned Version = 0;
     glm::vec3 Scale{1.0f};
+    // The collider's centre as last placed.
+    glm::vec3 Center{0.0f};
 
     std::unique_ptr<btCollisionShape> Shape;
     // Its own Bullet object: for a static collider, and for a trigger that

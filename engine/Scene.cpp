@@ -238,6 +238,7 @@ void Scene::DestroyImmediate(Component& component) {
     component.Kill();
     deadComponents_.push_back(std::move(*it));
     components.erase(it);
+    ++object.componentsVersion_;
     routines_.EndOrphans();
 }
 

@@ -67,6 +67,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (inScene_) {
         scene_->Adopt(added);
     }

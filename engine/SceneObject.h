@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -78,6 +79,9 @@ class SceneObject final : public RefTarget {
     std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
 
     std::size_t ComponentCount() const { return components_.size(); }
+    // Changes whenever a component is added to or removed from the object, so
+    // code that keeps what it found among the components knows to look again.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
     // Index 0 is the transform.
     Component& ComponentAt(std::size_t index) const { return *components_.at(index); }
 
@@ -115,6 +119,7 @@ class SceneObject final : public RefTarget {
     bool destroying_ = false;
     bool destroyPending_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsVersion_ = 0;
     Transform* transform_ = nullptr;
 };
 

@@ -379,3 +379,26 @@ TEST_F(Contacts, TriggerOnABodyRidesWithItAndPushesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component that is no contact handler, to be swapped for one.
+class Inert final : public Engine::Component {};
+
+TEST_F(Contacts, HandlerAddedWhileAnotherComponentGoesIsToldFromTheNextStep) {
+    runtime.Types().RegisterComponent<Inert>("Test.Inert");
+    Box("floor", {0.0f, -0.5f, 0.0f}, {10.0f, 1.0f, 10.0f});
+    auto ball = Object("ball", {0.0f, 0.5f, 0.0f});
+    ball->AddComponent<Engine::SphereCollider>();
+    ball->AddComponent<Engine::RigidBody>();
+    auto inert = ball->AddComponent<Inert>();
+    Frames(5);  // resting: the ball's object has no handler yet
+    EXPECT_EQ(journal.Count("ball: collision stay floor"), 0);
+    // Same number of components as before, but one of them now listens.
+    Engine::DestroyImmediate(inert);
+    ball->AddComponent<ContactLog>();
+    Frames(3);
+    EXPECT_GE(journal.Count("ball: collision stay floor"), 2);
+}
+
+}  // namespace
