@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/ContentCheck.h"
 #include "app/WindowedRun.h"
 
 namespace Quellbank::Host {
@@ -20,6 +21,9 @@ int RunHost(std::span<const std::string> arguments, const HeadlessSetup& setup, 
         return 0;
     }
     try {
+        if (options.CheckContent) {
+            return RunContentCheck(options, setup, out);
+        }
         if (options.Headless) {
             RunHeadless(options, setup);
         } else {

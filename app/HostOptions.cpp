@@ -20,6 +20,19 @@ std::uint64_t WholeNumber(const std::string& option, const std::string& text,
     return value;
 }
 
+int Integer(const std::string& option, const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        throw UsageError(option + " expects a whole number from " +
+                         std::to_string(std::numeric_limits<int>::min()) + " to " +
+                         std::to_string(std::numeric_limits<int>::max()) + ", not \"" + text +
+                         "\"");
+    }
+    return value;
+}
+
 std::filesystem::path NonEmptyPath(const std::string& option, const std::string& text) {
     if (text.empty()) {
         throw UsageError(option + " needs a path, not an empty one");
@@ -45,11 +58,14 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
          }},
         {"--frames",
          [&](auto& o, auto& v) { options.Frames = WholeNumber(o, v, HostOptions::MaximumFrames); }},
+        {"--level", [&](auto& o, auto& v) { options.Level = Integer(o, v); }},
     };
     const std::map<std::string, bool*> flags = {
         {"--help", &options.Help},
         {"--headless", &options.Headless},
         {"--until-finished", &options.UntilFinished},
+        {"--press-start", &options.PressStart},
+        {"--check-content", &options.CheckContent},
     };
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -82,6 +98,12 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
     if (options.Help) {
         return options;
     }
+    if (options.CheckContent &&
+        (options.Headless || options.Screenshot || options.Frames || options.Input ||
+         options.Report || options.Preferences || options.Level || options.PressStart ||
+         options.UntilFinished)) {
+        throw UsageError("--check-content runs no game; it takes no option but --content");
+    }
     if (options.Headless && !options.Frames) {
         throw UsageError("--headless needs --frames N, the most frames to run");
     }
@@ -96,6 +118,11 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
         throw UsageError(
             "--input plays a script in --headless runs and in --screenshot pictures; in a window "
             "the input is yours");
+    }
+    if (options.PressStart && !options.Headless && !options.Screenshot) {
+        throw UsageError(
+            "--press-start taps the start button in --headless runs and in --screenshot "
+            "pictures; in a window the tap is yours");
     }
     return options;
 }
@@ -117,6 +144,10 @@ std::string HelpText() {
            "  --frames N         stop after N frames (0 to 10000000); needed with --headless and\n"
            "                     --screenshot\n"
            "  --until-finished   stop as soon as the game-finished notification was sent\n"
+           "  --level N          store level N (a whole number) as the current level before the\n"
+           "                     scene loads, so the run starts there\n"
+           "  --press-start      tap the start button in the first frame (a pointer press and\n"
+           "                     release on it); headless and screenshots only\n"
            "  --seed S           seed of the random source (0 to 4294967295; 1 by default)\n"
            "  --input FILE       play touches, pointer and keys from a scripted input file\n"
            "                     (docs/scripted-input.md); headless and screenshots only\n"
@@ -125,6 +156,8 @@ std::string HelpText() {
            "  --prefs PATH       keep preferences in PATH instead of the user's data folder\n"
            "  --report FILE      write a JSON report of the run to FILE (with --screenshot, also\n"
            "                     the widgets drawn in the picture)\n"
+           "  --check-content    check the content against the rules of the levels instead of\n"
+           "                     running the game: one line per finding, exit status 1 if any\n"
            "  --help             show this text\n";
 }
 

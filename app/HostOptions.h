@@ -28,6 +28,12 @@ struct HostOptions {
     std::uint32_t Seed = 1;
     std::optional<std::uint64_t> Frames;
     bool UntilFinished = false;
+    // The game's own: the level stored before the scene loads, and a tap on
+    // the start button in the first frame.
+    std::optional<int> Level;
+    bool PressStart = false;
+    // Check the content against the levels' rules instead of running the game.
+    bool CheckContent = false;
 };
 
 // Options come as "--name value" or "--name=value". Throws UsageError for an

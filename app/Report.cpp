@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/GameReport.h"
 #include "engine/Preferences.h"
 #include "engine/RecordingPublisher.h"
 #include "engine/Runtime.h"
@@ -55,6 +56,9 @@ const ReportKey Keys[] = {
      [](const RunRecord& run) -> nlohmann::json {
          return run.Runtime.HasScene() ? run.Runtime.ActiveScene().ObjectCount() : 0;
      }},
+    {"activePlatformSet", ActivePlatformSet},
+    {"currentLevel", CurrentLevel},
+    {"entities", EntityCounts},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ContentError.h"
 #include "engine/MeshFilter.h"
 #include "engine/PresentationTypes.h"
+#include "game/Levels.h"
 
 namespace Quellbank::Host {
 namespace {
@@ -76,6 +77,10 @@ RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
     runtime_.SetClock(std::make_unique<Engine::FixedStepClock>());
     runtime_.GetRandom().Reseed(options.Seed);
     runtime_.SetPreferences(&preferences_);
+    if (options.Level) {
+        // Where the game reads it from as it loads, as its test script does.
+        preferences_.SetInt(Levels::CurrentLevelKey, *options.Level);
+    }
     runtime_.SetPublisher(&publisher_);
     runtime_.SetInputSource(input_.get());
     // The engine's own widgets and shapes, which any content may use.
@@ -90,6 +95,15 @@ RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
     } catch (const Engine::EngineError& error) {
         throw HostError("the content in \"" + content.string() +
                         "\" could not be loaded: " + error.what());
+    }
+    if (options.PressStart) {
+        Engine::Ref<Engine::Button> button = FindStartButton(runtime_.ActiveScene());
+        if (!button) {
+            throw HostError("--press-start: the scene in \"" + content.string() +
+                            "\" has no start button (no Quellbank.Environment names one)");
+        }
+        tap_ = std::make_unique<StartButtonTap>(std::move(button), input_.get());
+        runtime_.SetInputSource(tap_.get());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/HostOptions.h"
+#include "app/StartButtonTap.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/RecordingPublisher.h"
@@ -48,6 +49,8 @@ class RunSession {
   private:
     const HostOptions& options_;
     std::unique_ptr<Engine::ScriptedInput> input_;
+    // --press-start: the script's input with the tap on top.
+    std::unique_ptr<StartButtonTap> tap_;
     Engine::Preferences preferences_;
     Engine::LogPublisher log_;
     Engine::RecordingPublisher publisher_;

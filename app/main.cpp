@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/Host.h"
+#include "engine/Runtime.h"
+#include "game/GameTypes.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -15,5 +17,6 @@ int main(int argc, char** argv) {
         setup.Executable = std::filesystem::absolute(argv[0], error);
     }
     setup.SourceContent = QB_SOURCE_CONTENT_DIR;
+    setup.Prepare = [](Engine::Runtime& runtime) { Quellbank::RegisterGameTypes(runtime.Types()); };
     return Quellbank::Host::RunHost(arguments, setup, std::cout, std::cerr);
 }

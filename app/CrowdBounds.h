@@ -1,0 +1,20 @@
+#pragma once
+
+// What a crowd of a given size needs from the course: room on a raft and
+// steps on the staircase. The numbers follow the game's formation (rings of
+// 8k agents at radius k, each agent up to 0.3 off its slot) and the tower the
+// finish stacks (rows of 11, 9, 7, 5, 3 and 1, 2.5 apart from height 1.0).
+namespace Quellbank::Host::CrowdBounds {
+
+inline constexpr float SlotJitter = 0.3f;
+inline constexpr float TowerBaseHeight = 1.0f;
+inline constexpr float TowerRowSpacing = 2.5f;
+inline constexpr int TowerWidestRow = 11;
+
+// Across the crowd, from the outer edge of one side's agents to the other's.
+float CrowdWidth(int agents, float agentRadius);
+
+// Rows of the tower the finish builds for this many agents (at least one).
+int TowerRows(int agents);
+
+}  // namespace Quellbank::Host::CrowdBounds

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Fields.h"
+#include "engine/Ref.h"
+#include "engine/UiRect.h"
+#include "game/GameplayScreen.h"
+#include "game/WinLoseScreen.h"
+
+namespace Quellbank {
+
+// The UI widgets the game reaches, authored with the Environment.
+class CanvasEnvironment {
+  public:
+    const Engine::Ref<Engine::Canvas>& Canvas() const { return canvas; }
+    // Counter label widgets are made under it.
+    const Engine::Ref<Engine::UiRect>& CounterLabelsContainer() const {
+        return counterLabelsContainer;
+    }
+    const Engine::Ref<Engine::Button>& StartGameButton() const { return startGameButton; }
+    const Engine::Ref<Engine::Button>& RestartGameButton() const { return restartGameButton; }
+    const Engine::Ref<Quellbank::GameplayScreen>& GameplayScreen() const { return gameplayScreen; }
+    const Engine::Ref<Quellbank::WinLoseScreen>& WinLoseScreen() const { return winLoseScreen; }
+
+    static void DescribeFields(Engine::Fields<CanvasEnvironment>& fields) {
+        fields.Field("canvas", &CanvasEnvironment::canvas);
+        fields.Field("counterLabelsContainer", &CanvasEnvironment::counterLabelsContainer);
+        fields.Field("startGameButton", &CanvasEnvironment::startGameButton);
+        fields.Field("restartGameButton", &CanvasEnvironment::restartGameButton);
+        fields.Field("gameplayScreen", &CanvasEnvironment::gameplayScreen);
+        fields.Field("winLoseScreen", &CanvasEnvironment::winLoseScreen);
+    }
+
+  private:
+    Engine::Ref<Engine::Canvas> canvas;
+    Engine::Ref<Engine::UiRect> counterLabelsContainer;
+    Engine::Ref<Engine::Button> startGameButton;
+    Engine::Ref<Engine::Button> restartGameButton;
+    Engine::Ref<Quellbank::GameplayScreen> gameplayScreen;
+    Engine::Ref<Quellbank::WinLoseScreen> winLoseScreen;
+};
+
+}  // namespace Quellbank

@@ -1,0 +1,13 @@
+#include "game/Rotate.h"
+
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+void Rotate::OnUpdate() {
+    GetTransform().Rotate(eulerAngles * speed * GetTime().DeltaTime(), Engine::Space::Self);
+}
+
+void Rotate::DescribeFields(Engine::Fields<Rotate>& fields) {
+    fields.Field("speed", &Rotate::speed);
+    fields.Field("eulerAngles", &Rotate::eulerAngles);
+}

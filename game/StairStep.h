@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
+
+namespace Quellbank {
+
+// One step of a staircase, with the label that shows its multiplier.
+class StairStep final : public Engine::Component {
+  public:
+    const Engine::Ref<Engine::Text>& MultiplierLabel() const { return multiplierLabel; }
+
+    // Given when the level is set up: 1.0 on the first step, 0.2 more on each next.
+    float Multiplier = 0.0f;
+
+    static void DescribeFields(Engine::Fields<StairStep>& fields) {
+        fields.Field("multiplierLabel", &StairStep::multiplierLabel);
+    }
+
+  private:
+    Engine::Ref<Engine::Text> multiplierLabel;
+};
+
+}  // namespace Quellbank

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ecs/System.h"
+#include "ecs/World.h"
+#include "game/TestSettings.h"
+
+namespace Quellbank {
+
+// Tab asks for a crowd of the configured size, once per key press.
+class TestSystem final : public Ecs::System {
+  public:
+    void Run();
+
+  private:
+    void SendRequestToChangeCount();
+
+    Ecs::Injected<Ecs::World> _world{this};
+    Ecs::Injected<TestSettings> _testSettings{this};
+};
+
+}  // namespace Quellbank

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/CanvasGroup.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Image.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+
+namespace Quellbank {
+
+// The result screen's widgets. Its object is authored inactive and shown when
+// a run ends. Each star under StarsContainer has at least two children.
+class WinLoseScreen final : public Engine::Component {
+  public:
+    const Engine::Ref<Engine::Image>& BackgroundImage() const { return backgroundImage; }
+    const Engine::Ref<Engine::CanvasGroup>& UpFrame() const { return upFrame; }
+    const Engine::Ref<Engine::Text>& WinLoseText() const { return winLoseText; }
+    const Engine::Ref<Engine::UiRect>& CentralFrame() const { return centralFrame; }
+    const Engine::Ref<Engine::Image>& GlowImage() const { return glowImage; }
+    const Engine::Ref<Engine::Image>& CoinsImage() const { return coinsImage; }
+    const Engine::Ref<Engine::Text>& CoinsCount() const { return coinsCount; }
+    const Engine::Ref<Engine::UiRect>& StarsContainer() const { return starsContainer; }
+    const Engine::Ref<Engine::UiRect>& DownFrame() const { return downFrame; }
+    const Engine::Ref<Engine::Image>& DownFrameImage() const { return downFrameImage; }
+    const Engine::Ref<Engine::Text>& DownFrameText() const { return downFrameText; }
+
+    static void DescribeFields(Engine::Fields<WinLoseScreen>& fields) {
+        fields.Field("backgroundImage", &WinLoseScreen::backgroundImage);
+        fields.Field("upFrame", &WinLoseScreen::upFrame);
+        fields.Field("winLoseText", &WinLoseScreen::winLoseText);
+        fields.Field("centralFrame", &WinLoseScreen::centralFrame);
+        fields.Field("glowImage", &WinLoseScreen::glowImage);
+        fields.Field("coinsImage", &WinLoseScreen::coinsImage);
+        fields.Field("coinsCount", &WinLoseScreen::coinsCount);
+        fields.Field("starsContainer", &WinLoseScreen::starsContainer);
+        fields.Field("downFrame", &WinLoseScreen::downFrame);
+        fields.Field("downFrameImage", &WinLoseScreen::downFrameImage);
+        fields.Field("downFrameText", &WinLoseScreen::downFrameText);
+    }
+
+  private:
+    Engine::Ref<Engine::Image> backgroundImage;
+    Engine::Ref<Engine::CanvasGroup> upFrame;
+    Engine::Ref<Engine::Text> winLoseText;
+    Engine::Ref<Engine::UiRect> centralFrame;
+    Engine::Ref<Engine::Image> glowImage;
+    Engine::Ref<Engine::Image> coinsImage;
+    Engine::Ref<Engine::Text> coinsCount;
+    Engine::Ref<Engine::UiRect> starsContainer;
+    Engine::Ref<Engine::UiRect> downFrame;
+    Engine::Ref<Engine::Image> downFrameImage;
+    Engine::Ref<Engine::Text> downFrameText;
+};
+
+}  // namespace Quellbank

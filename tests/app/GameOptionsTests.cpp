@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/Host.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Runtime.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+const std::filesystem::path MenuContent = std::filesystem::path(QB_GAME_FIXTURES) / "menu";
+
+// The host with the game's content types, on the game's small fixture scene.
+class GameOptions : public testing::Test {
+  protected:
+    GameOptions() {
+        Engine::Log::SetStandardError(false);
+        static std::atomic<int> counter{0};
+        root = std::filesystem::temp_directory_path() /
+               ("quellbank-game-options-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++));
+        std::filesystem::create_directories(root);
+        setup.SourceContent = root / "no-source-tree";
+        setup.Prepare = [](Engine::Runtime& runtime) {
+            Quellbank::RegisterGameTypes(runtime.Types());
+        };
+    }
+    ~GameOptions() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        Engine::Log::SetStandardError(true);
+    }
+
+    int Run(std::vector<std::string> more, const std::filesystem::path& content = MenuContent) {
+        std::vector<std::string> arguments = {"--headless",
+                                              "--content",
+                                              content.string(),
+                                              "--prefs",
+                                              (root / "prefs.json").string(),
+                                              "--report",
+                                              (root / "report.json").string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        out.str("");
+        err.str("");
+        return Quellbank::Host::RunHost(arguments, setup, out, err);
+    }
+    nlohmann::json Report() const {
+        std::ifstream in(root / "report.json");
+        return nlohmann::json::parse(in);
+    }
+
+    std::filesystem::path root;
+    Quellbank::Host::HeadlessSetup setup;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(GameOptions, LevelIsStoredBeforeTheSceneLoadsAndKept) {
+    ASSERT_EQ(Run({"--frames", "3", "--level", "-3"}), 0) << err.str();
+    nlohmann::json report = Report();
+    EXPECT_EQ(report["currentLevel"], -3);
+    EXPECT_EQ(report["activePlatformSet"], 3);
+    EXPECT_EQ(report["entities"]["gameplay"], nullptr) << "nobody pressed start";
+    EXPECT_EQ(report["entities"]["menu"]["StartGameRequest"], 0);
+    EXPECT_EQ(Engine::Preferences(root / "prefs.json").GetInt("CurrentLevel", 0), -3);
+
+    // Without --level the stored one goes on.
+    ASSERT_EQ(Run({"--frames", "1"}), 0) << err.str();
+    EXPECT_EQ(Report()["currentLevel"], -3);
+    ASSERT_EQ(Run({"--frames", "1", "--level=5"}), 0) << err.str();
+    EXPECT_EQ(Report()["activePlatformSet"], 1);
+}
+
+TEST_F(GameOptions, PressStartClicksTheStartButtonInTheFirstFrame) {
+    ASSERT_EQ(Run({"--frames", "1", "--level", "4", "--press-start"}), 0) << err.str();
+    const nlohmann::json report = Report();
+    EXPECT_EQ(report["activePlatformSet"], 2);
+    EXPECT_EQ(report["currentLevel"], 4);
+    EXPECT_EQ(report["entities"]["gameplay"]["ChangeAgentsCountRequest"], 1);
+    EXPECT_EQ(report["entities"]["gameplay"]["RaftComponent"], 1);
+    EXPECT_EQ(report["entities"]["menu"]["StartGameRequest"], 0);
+}
+
+TEST_F(GameOptions, PressStartKeepsTheInputScript) {
+    std::ofstream(root / "input.txt") << "frame 2 key Tab\n";
+    ASSERT_EQ(Run({"--frames", "4", "--press-start", "--input", (root / "input.txt").string()}), 0)
+        << err.str();
+    // The crowd of one, then the Tab key's test crowd.
+    EXPECT_EQ(Report()["entities"]["gameplay"]["ChangeAgentsCountRequest"], 2);
+}
+
+TEST_F(GameOptions, PressStartWithoutAStartButtonIsAFailedRun) {
+    std::filesystem::create_directories(root / "bare");
+    std::ofstream(root / "bare" / "scene.json") << R"({"objects": [{"name": "nothing"}]})";
+    EXPECT_EQ(Run({"--frames", "1", "--press-start"}, root / "bare"), 1);
+    EXPECT_THAT(err.str(), HasSubstr("--press-start: the scene in"));
+    EXPECT_THAT(err.str(), HasSubstr("has no start button"));
+
+    // Without the option the same scene runs, and the report says there is no game in it.
+    ASSERT_EQ(Run({"--frames", "1"}, root / "bare"), 0) << err.str();
+    EXPECT_EQ(Report()["activePlatformSet"], nullptr);
+    EXPECT_EQ(Report()["entities"], nlohmann::json::parse(R"({"menu": null, "gameplay": null})"));
+}
+
+TEST_F(GameOptions, RefusesValuesItCannotFollow) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frames", "1", "--level", "four"},
+         "--level expects a whole number from -2147483648 to 2147483647, not \"four\""},
+        {{"--frames", "1", "--level", "2147483648"}, "--level expects a whole number"},
+        {{"--frames", "1", "--level", "4.5"}, "--level expects a whole number"},
+        {{"--frames", "1", "--level="}, "--level expects a whole number"},
+        {{"--frames", "1", "--press-start=yes"}, "--press-start takes no value"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_EQ(Run(arguments), 2) << message;
+        EXPECT_THAT(err.str(), HasSubstr("quellbank: " + message));
+    }
+    // In a window the tap is the player's.
+    out.str("");
+    err.str("");
+    const std::vector<std::string> windowed = {"--press-start"};
+    EXPECT_EQ(Quellbank::Host::RunHost(windowed, setup, out, err), 2);
+    EXPECT_THAT(err.str(), HasSubstr("--press-start taps the start button in --headless runs"));
+
+    const std::vector<std::string> help = {"--help"};
+    EXPECT_EQ(Quellbank::Host::RunHost(help, setup, out, err), 0);
+    EXPECT_THAT(out.str(), HasSubstr("--level N"));
+    EXPECT_THAT(out.str(), HasSubstr("--press-start"));
+}
+
+}  // namespace

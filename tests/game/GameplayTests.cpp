@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "bridge/PhysicsEvents.h"
+#include "bridge/RaycastComponents.h"
+#include "bridge/WorldExtensions.h"
+#include "game/Components.h"
+
+namespace {
+
+using GameTest::CountOf;
+using GameTest::Fixtures;
+using GameTest::GameRun;
+using Pellorin::WorldExtensions::NewEntityWith;
+using testing::ElementsAre;
+
+class Gameplay : public testing::Test, public GameRun {
+  protected:
+    Ecs::World& Started() {
+        Load(Fixtures / "menu");
+        Click(StartButton());
+        Ecs::World* world = GameRun::Gameplay().GetWorld();
+        if (world == nullptr) {
+            throw std::runtime_error("the start button built no gameplay world");
+        }
+        return *world;
+    }
+    static std::vector<int> RequestedCounts(Ecs::World& world) {
+        std::vector<int> counts;
+        auto& requests = world.GetFilter<Ecs::Filter<Quellbank::ChangeAgentsCountRequest>>();
+        for (const std::size_t i : requests) {
+            counts.push_back(requests.Get1(i).NewAgentsCount);
+        }
+        return counts;
+    }
+
+    GameTest::LogCapture log;
+};
+
+TEST_F(Gameplay, BeginsWithARequestForACrowdOfOneAndNoAgent) {
+    Ecs::World& world = Started();
+    EXPECT_THAT(RequestedCounts(world), ElementsAre(1));
+    EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), 0u);
+    EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+}
+
+TEST_F(Gameplay, TheShownSetsPiecesBecomeEntitiesBeforeTheFirstRunPhase) {
+    // Set 2 holds a raft and a tent; set 3, hidden, another raft.
+    Preferences().SetInt("CurrentLevel", 4);
+    Ecs::World& world = Started();
+    EXPECT_EQ(CountOf(world, "RaftComponent"), 1u);
+    auto& tents = world.GetFilter<Ecs::Filter<Quellbank::TentComponent>>();
+    ASSERT_EQ(tents.GetEntitiesCount(), 1u);
+    EXPECT_EQ(tents.Get1(0).Multiplier, 3.0f);
+    EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+}
+
+TEST_F(Gameplay, OneFrameTypesAreGoneAfterTheRunPhaseAndRequestsThatWaitStay) {
+    Ecs::World& world = Started();
+    NewEntityWith(world, Quellbank::FinishGameRequest{Quellbank::FinishGameVariant::Win});
+    NewEntityWith<Quellbank::FinishGameRequest>(world);
+    NewEntityWith<Quellbank::EnterStairsEvent>(world);
+    NewEntityWith<Pellorin::SceneBridge::TriggerEnterEvent>(world);
+    NewEntityWith<Pellorin::SceneBridge::CollisionEnterEvent>(world);
+    NewEntityWith<Pellorin::SceneBridge::RaycastRequest>(world);
+    NewEntityWith<Quellbank::GameOverTag>(world);
+    NewEntityWith<Quellbank::MoveAgentsToStairsRequest>(world);
+
+    runtime.RunFrame();
+
+    for (const char* gone : {"FinishGameRequest", "EnterStairsEvent", "TriggerEnterEvent",
+                             "CollisionEnterEvent", "RaycastRequest"}) {
+        EXPECT_EQ(CountOf(world, gone), 0u) << gone;
+    }
+    EXPECT_EQ(CountOf(world, "GameOverTag"), 1u);
+    EXPECT_EQ(CountOf(world, "MoveAgentsToStairsRequest"), 1u);
+    EXPECT_THAT(RequestedCounts(world), ElementsAre(1));
+    EXPECT_EQ(world.GetAliveCount(), 3u) << "the removed events took their entities along";
+}
+
+TEST_F(Gameplay, TabAsksOnceForTheTestCrowdSize) {
+    Ecs::World& world = Started();
+    input.PressKey(Engine::Key::Tab);
+    runtime.RunFrame();
+    EXPECT_THAT(RequestedCounts(world), ElementsAre(1, 7));
+
+    // The key counts in the frame it went down only, however long it is held.
+    Frames(5);
+    EXPECT_THAT(RequestedCounts(world), ElementsAre(1, 7));
+
+    input.PressKey(Engine::Key::Digit1);
+    runtime.RunFrame();
+    EXPECT_THAT(RequestedCounts(world), ElementsAre(1, 7));
+}
+
+TEST_F(Gameplay, GoesWithTheSceneAndOnlyWithIt) {
+    Started();
+    Frames(3);
+    const Engine::Ref<Quellbank::GameplayRoot> root(GameRun::Gameplay());
+    runtime.UnloadScene();
+    EXPECT_FALSE(root.IsAlive());
+    EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+}
+
+TEST(TestScript, StoresItsLevelForTheMenuThatComesAfterItWithoutSaving) {
+    GameRun run;
+    const auto content = run.CopyFixture("menu", [](nlohmann::json& scene) {
+        scene["objects"].insert(scene["objects"].begin(), nlohmann::json::parse(R"({
+            "name": "Test",
+            "components": [{"type": "Quellbank.Test", "fields": {"level": 6}}]
+        })"));
+    });
+    run.Preferences().SetInt("CurrentLevel", 2);
+    run.Load(content);
+
+    EXPECT_EQ(run.Preferences().GetInt("CurrentLevel", 0), 6);
+    EXPECT_THAT(run.ActivePlatformSets(), ElementsAre(3));
+    EXPECT_FALSE(std::filesystem::exists(run.PreferencesFile()));
+}
+
+}  // namespace
