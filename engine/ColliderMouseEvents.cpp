@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MouseHandler.h"
+#include "engine/PointerPress.h"
 #include "engine/Runtime.h"
 
 namespace Engine {
@@ -48,20 +49,8 @@ void ColliderMouseEvents::Process(const PointerState& pointer) {
     if (held_ && (pointer.ReleasedThisFrame || !pointer.Held)) {
         Release(over);
     }
-    if (pointer.PressedThisFrame) {
-        if (held_) {
-            Release(over);
-        }
-        Press(over);
-        if (pointer.ReleasedThisFrame && !wasHeld) {
-            Release(over);
-            if (pointer.Held) {
-                Press(over);
-            }
-        } else if (!pointer.Held) {
-            Release(over);
-        }
-    }
+    PlayPointerPress(
+        held_, wasHeld, pointer, [&] { Press(over); }, [&] { Release(over); });
 }
 
 void ColliderMouseEvents::Press(const Ref<SceneObject>& over) {

@@ -11,6 +11,7 @@
 #include "engine/HandlerDelivery.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PointerPress.h"
 #include "engine/Runtime.h"
 #include "engine/UiRaycast.h"
 
@@ -112,21 +113,8 @@ void UiEventSystem::Process(const PointerState& pointer) {
     } else if (held_ && !pointer.PressedThisFrame) {
         ContinueDrag();
     }
-    if (pointer.PressedThisFrame) {
-        if (held_) {
-            Release(over);
-        }
-        Press(over);
-        if (pointer.ReleasedThisFrame && !wasHeld) {
-            // Pressed and released within the frame, perhaps pressed again.
-            Release(over);
-            if (pointer.Held) {
-                Press(over);
-            }
-        } else if (!pointer.Held) {
-            Release(over);
-        }
-    }
+    PlayPointerPress(
+        held_, wasHeld, pointer, [&] { Press(over); }, [&] { Release(over); });
 }
 
 void UiEventSystem::UpdateHover(const Ref<SceneObject>& target) {
