@@ -367,7 +367,10 @@ class CourseCheck {
         }
         std::sort(pieces.begin(), pieces.end(),
                   [](const Piece& a, const Piece& b) { return a.Z < b.Z; });
-        std::optional<float> x = rules_.Start.x;
+        // Where the crowd comes by, while it is known: a raft ride loses it
+        // until the crowd is on an ally group's line again.
+        float crowdX = rules_.Start.x;
+        bool placed = true;
         long long crowd = 1;
         std::size_t ride = 0;
         for (const Piece& piece : pieces) {
@@ -375,7 +378,7 @@ class CourseCheck {
                 break;
             }
             for (; ride < rides.size() && rides[ride] <= piece.Z; ++ride) {
-                x.reset();
+                placed = false;
             }
             if (piece.Tent != nullptr) {
                 crowd = std::min<long long>(crowd * std::max(0, piece.Tent->Multiplier), 1 << 20);
@@ -386,24 +389,25 @@ class CourseCheck {
             const float sphere =
                 (allies ? 1.0f : 1.5f) *
                 (1.0f + static_cast<float>(RingLayout::RingsFor(group.AgentsCount)));
-            if (!x) {
+            if (!placed) {
                 if (allies) {
-                    x = group.Position.x;
+                    crowdX = group.Position.x;
+                    placed = true;
                     crowd += group.AgentsCount;
                 }
                 continue;
             }
             const float reach = sphere + 0.5f * CrowdBounds::CrowdWidth(static_cast<int>(crowd),
                                                                         rules_.AgentRadius);
-            const bool touched = std::abs(group.Position.x - *x) < reach;
+            const bool touched = std::abs(group.Position.x - crowdX) < reach;
             if (allies && !touched) {
                 Add("reach", group.Path + " at x " + Number(group.Position.x) + ", z " +
                                  Number(group.Position.z) +
                                  " is out of the crowd's reach: the crowd comes by at x " +
-                                 Number(*x) + ", and the group's trigger with the crowd's " +
+                                 Number(crowdX) + ", and the group's trigger with the crowd's " +
                                  "width reaches " + Number(reach) + " from it");
             } else if (touched) {
-                x = group.Position.x;
+                crowdX = group.Position.x;
                 if (allies) {
                     crowd += group.AgentsCount;
                 } else if (crowd <= group.AgentsCount) {
