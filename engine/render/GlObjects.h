@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace Engine::Render {
@@ -72,6 +74,11 @@ inline GlTexture MakeTexture() {
     GLuint name = 0;
     glGenTextures(1, &name);
     return GlTexture(name);
+}
+
+// A byte offset into the bound buffer, in the pointer form GL's attribute calls take.
+inline void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes));
 }
 
 }  // namespace Engine::Render

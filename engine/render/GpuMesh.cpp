@@ -5,14 +5,10 @@
 namespace Engine::Render {
 namespace {
 
-void* Offset(std::size_t bytes) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes));
-}
-
 void InstanceVec4(GLuint location, std::size_t stride, std::size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                          Offset(offset));
+                          BufferOffset(offset));
     glVertexAttribDivisor(location, 1);
 }
 
@@ -30,13 +26,13 @@ GpuMesh::GpuMesh(const MeshData& mesh, InstanceLayout layout)
                  mesh.Vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          Offset(offsetof(Vertex, Position)));
+                          BufferOffset(offsetof(Vertex, Position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          Offset(offsetof(Vertex, Normal)));
+                          BufferOffset(offsetof(Vertex, Normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          Offset(offsetof(Vertex, Extra)));
+                          BufferOffset(offsetof(Vertex, Extra)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint32_t)),

@@ -46,10 +46,6 @@ void main() {
 // Sheets for sizes no label has shown for this many frames are let go.
 constexpr std::uint64_t SheetLifetime = 600;
 
-void* Offset(std::size_t bytes) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes));
-}
-
 void Filter(GLenum filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
@@ -75,13 +71,13 @@ UiRenderer::UiRenderer(std::filesystem::path defaultFont)
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          Offset(offsetof(UiVertex, Position)));
+                          BufferOffset(offsetof(UiVertex, Position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          Offset(offsetof(UiVertex, Uv)));
+                          BufferOffset(offsetof(UiVertex, Uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          Offset(offsetof(UiVertex, Color)));
+                          BufferOffset(offsetof(UiVertex, Color)));
     glBindVertexArray(0);
 
     const unsigned char white[4] = {255, 255, 255, 255};
