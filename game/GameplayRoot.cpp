@@ -2,14 +2,26 @@
 
 #include "bridge/PhysicsBridgeSystems.h"
 #include "engine/Log.h"
+#include "game/AgentsHandleTriggersSystem.h"
+#include "game/CameraBehaviourSystem.h"
+#include "game/ChangeAgentsCountSystem.h"
 #include "game/CreateAllyAgentsSystem.h"
 #include "game/CreateEnemyAgentsSystem.h"
+#include "game/CreateStairsPyramidSystem.h"
 #include "game/CreateTentsSystem.h"
+#include "game/FinishGameSystem.h"
 #include "game/FlowComponents.h"
+#include "game/HandleInputSystem.h"
+#include "game/InitializeCounterLabelsSystem.h"
 #include "game/InitializeGameplaySystem.h"
 #include "game/InitializeRaftsSystem.h"
 #include "game/InitializeStairsSystem.h"
+#include "game/MoveAgentsSystem.h"
+#include "game/MoveAgentsToStairsSystem.h"
+#include "game/MoveRaftsSystem.h"
+#include "game/ProcessGameplayScreenSystem.h"
 #include "game/TestSystem.h"
+#include "game/UpdateCounterLabelsSystem.h"
 
 namespace Quellbank {
 
@@ -31,7 +43,19 @@ void GameplayRoot::Initialize() {
         .Add<CreateAllyAgentsSystem>()
         .Add<CreateEnemyAgentsSystem>()
         .Add<CreateTentsSystem>()
-        .Add<TestSystem>();
+        .Add<InitializeCounterLabelsSystem>()
+        .Add<HandleInputSystem>()
+        .Add<TestSystem>()
+        .Add<MoveRaftsSystem>()
+        .Add<ChangeAgentsCountSystem>()
+        .Add<MoveAgentsSystem>()
+        .Add<AgentsHandleTriggersSystem>()
+        .Add<CreateStairsPyramidSystem>()
+        .Add<MoveAgentsToStairsSystem>()
+        .Add<CameraBehaviourSystem>()
+        .Add<UpdateCounterLabelsSystem>()
+        .Add<FinishGameSystem>()
+        .Add<ProcessGameplayScreenSystem>();
 
     _systems->Inject(*settings).Inject(*environment).Inject(*testSettings);
 

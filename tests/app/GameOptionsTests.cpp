@@ -90,7 +90,9 @@ TEST_F(GameOptions, PressStartClicksTheStartButtonInTheFirstFrame) {
     const nlohmann::json report = Report();
     EXPECT_EQ(report["activePlatformSet"], 2);
     EXPECT_EQ(report["currentLevel"], 4);
-    EXPECT_EQ(report["entities"]["gameplay"]["ChangeAgentsCountRequest"], 1);
+    // The first run phase came in the same frame and made the crowd of one.
+    EXPECT_EQ(report["entities"]["gameplay"]["PlayerAgentComponent"], 1);
+    EXPECT_EQ(report["entities"]["gameplay"]["ChangeAgentsCountRequest"], 0);
     EXPECT_EQ(report["entities"]["gameplay"]["RaftComponent"], 1);
     EXPECT_EQ(report["entities"]["menu"]["StartGameRequest"], 0);
 }
@@ -99,8 +101,8 @@ TEST_F(GameOptions, PressStartKeepsTheInputScript) {
     std::ofstream(root / "input.txt") << "frame 2 key Tab\n";
     ASSERT_EQ(Run({"--frames", "4", "--press-start", "--input", (root / "input.txt").string()}), 0)
         << err.str();
-    // The crowd of one, then the Tab key's test crowd.
-    EXPECT_EQ(Report()["entities"]["gameplay"]["ChangeAgentsCountRequest"], 2);
+    // The crowd of one, then the Tab key's test crowd of the fixture's 7.
+    EXPECT_EQ(Report()["entities"]["gameplay"]["PlayerAgentComponent"], 7);
 }
 
 TEST_F(GameOptions, PressStartWithoutAStartButtonIsAFailedRun) {

@@ -23,6 +23,10 @@ class SettingsContent : public testing::Test, public GameRun {
     std::string LoadError(const std::string& field, const nlohmann::json& value) {
         std::ifstream in(Fixtures / "menu" / "settings" / "Settings.json");
         nlohmann::json settings = nlohmann::json::parse(in);
+        // Only the numbers are under test: the templates stay behind in the fixture.
+        for (const char* reference : {"playerAgentTemplate", "counterLabelTemplate"}) {
+            settings["fields"][reference] = nullptr;
+        }
         settings["fields"][field] = value;
         const std::filesystem::path content = folder.Root() / field;
         std::filesystem::create_directories(content / "settings");

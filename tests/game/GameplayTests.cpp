@@ -40,10 +40,18 @@ class Gameplay : public testing::Test, public GameRun {
     GameTest::LogCapture log;
 };
 
-TEST_F(Gameplay, BeginsWithARequestForACrowdOfOneAndNoAgent) {
-    Ecs::World& world = Started();
+TEST_F(Gameplay, BeginsWithARequestForACrowdOfOneThatTheFirstRunPhaseCarriesOut) {
+    Load(Fixtures / "menu");
+    GameRun::Gameplay().Initialize();
+    Ecs::World& world = *GameRun::Gameplay().GetWorld();
     EXPECT_THAT(RequestedCounts(world), ElementsAre(1));
     EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), 0u);
+
+    runtime.RunFrame();
+    EXPECT_THAT(RequestedCounts(world), testing::IsEmpty());
+    EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), 1u);
+    EXPECT_EQ(CountOf(world, "FinishGameRequest"), 0u) << "an empty crowd before the first agent";
+    EXPECT_EQ(CountOf(world, "GameOverTag"), 0u);
     EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
 }
 
@@ -66,8 +74,9 @@ TEST_F(Gameplay, OneFrameTypesAreGoneAfterTheRunPhaseAndRequestsThatWaitStay) {
     NewEntityWith<Pellorin::SceneBridge::TriggerEnterEvent>(world);
     NewEntityWith<Pellorin::SceneBridge::CollisionEnterEvent>(world);
     NewEntityWith<Pellorin::SceneBridge::RaycastRequest>(world);
-    NewEntityWith<Quellbank::GameOverTag>(world);
-    NewEntityWith<Quellbank::MoveAgentsToStairsRequest>(world);
+    // Crowd sizes are carried out one per run phase; the second waits.
+    NewEntityWith(world, Quellbank::ChangeAgentsCountRequest{5});
+    NewEntityWith(world, Quellbank::ChangeAgentsCountRequest{6});
 
     runtime.RunFrame();
 
@@ -75,25 +84,30 @@ TEST_F(Gameplay, OneFrameTypesAreGoneAfterTheRunPhaseAndRequestsThatWaitStay) {
                              "CollisionEnterEvent", "RaycastRequest"}) {
         EXPECT_EQ(CountOf(world, gone), 0u) << gone;
     }
-    EXPECT_EQ(CountOf(world, "GameOverTag"), 1u);
-    EXPECT_EQ(CountOf(world, "MoveAgentsToStairsRequest"), 1u);
-    EXPECT_THAT(RequestedCounts(world), ElementsAre(1));
-    EXPECT_EQ(world.GetAliveCount(), 3u) << "the removed events took their entities along";
+    EXPECT_EQ(CountOf(world, "GameOverTag"), 1u) << "the run was won in this run phase";
+    EXPECT_THAT(RequestedCounts(world), ElementsAre(6));
+    EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), 5u);
+
+    runtime.RunFrame();
+    EXPECT_EQ(CountOf(world, "GameOverTag"), 1u) << "the tag is never removed";
+    EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+    EXPECT_THAT(RequestedCounts(world), testing::IsEmpty());
 }
 
 TEST_F(Gameplay, TabAsksOnceForTheTestCrowdSize) {
     Ecs::World& world = Started();
+    ASSERT_EQ(CountOf(world, "PlayerAgentComponent"), 1u);
     input.PressKey(Engine::Key::Tab);
     runtime.RunFrame();
-    EXPECT_THAT(RequestedCounts(world), ElementsAre(1, 7));
+    EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), 7u);
 
-    // The key counts in the frame it went down only, however long it is held.
+    // The key counts in the frame it went down only, however long it is held;
+    // another key asks for nothing.
     Frames(5);
-    EXPECT_THAT(RequestedCounts(world), ElementsAre(1, 7));
-
     input.PressKey(Engine::Key::Digit1);
     runtime.RunFrame();
-    EXPECT_THAT(RequestedCounts(world), ElementsAre(1, 7));
+    EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), 7u);
+    EXPECT_THAT(RequestedCounts(world), testing::IsEmpty());
 }
 
 TEST_F(Gameplay, GoesWithTheSceneAndOnlyWithIt) {

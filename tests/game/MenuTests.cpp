@@ -128,7 +128,8 @@ TEST_F(Menu, AStartRequestThatCameAnywayLeavesTheBuiltWorldAsItIs) {
     runtime.RunFrame();
 
     EXPECT_EQ(Gameplay().GetWorld(), gameplay);
-    EXPECT_EQ(CountOf(*gameplay, "ChangeAgentsCountRequest"), 1u);
+    EXPECT_EQ(CountOf(*gameplay, "PlayerAgentComponent"), 1u) << "the crowd began once";
+    EXPECT_EQ(CountOf(*gameplay, "ChangeAgentsCountRequest"), 0u);
     EXPECT_EQ(CountOf(*Application().GetWorld(), "StartGameRequest"), 0u);
     ASSERT_EQ(log.Lines.size(), 1u);
     EXPECT_THAT(log.Lines[0], testing::HasSubstr("built once per scene load"));

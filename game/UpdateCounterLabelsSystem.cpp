@@ -1,0 +1,100 @@
+#include "game/UpdateCounterLabelsSystem.h"
+
+#include <charconv>
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+#include "game/CounterLabel.h"
+#include "game/CounterLabelPlace.h"
+#include "game/LevelComponents.h"
+
+namespace Quellbank {
+namespace {
+
+// The shortest form that reads back as the same number: a multiplier of 2
+// shows as X2, not X2.000000.
+std::string ShortestNumber(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+void UpdateCounterLabelsSystem::Run() {
+    UpdatePlacePosition();
+    UpdateCounterLabelsPositions();
+    UpdateCounterText();
+}
+
+void UpdateCounterLabelsSystem::UpdatePlacePosition() {
+    for (const std::size_t i : *_counterLabelsFilter) {
+        const CounterLabelComponent& label = _counterLabelsFilter->Get1(i);
+        CounterLabelPlace* place = label.CounterLabelPlace.Get();
+        if (place == nullptr) {
+            // The group or tent went with its place; for those the entity is
+            // the piece's own, so it goes too.
+            if (CounterLabel* widget = label.CounterLabel.Get()) {
+                Engine::Destroy(widget->Object());
+            }
+            _world->Destroy(_counterLabelsFilter->GetEntity(i));
+            continue;
+        }
+        // A place whose target has gone stays where it was last.
+        if (const Engine::Transform* target = label.FollowTarget.Get()) {
+            Engine::Transform& anchor = place->GetTransform();
+            const glm::vec3 followed = target->Position();
+            anchor.SetPosition({followed.x, anchor.Position().y, followed.z});
+        }
+    }
+}
+
+void UpdateCounterLabelsSystem::UpdateCounterLabelsPositions() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    const Engine::Ref<Engine::Camera> camera = Engine::Camera::Main(runtime.ActiveScene());
+    if (!camera) {
+        // Nothing to project through: the labels stay where they are.
+        return;
+    }
+    for (const std::size_t i : *_counterLabelsFilter) {
+        const CounterLabelComponent& label = _counterLabelsFilter->Get1(i);
+        const CounterLabel* widget = label.CounterLabel.Get();
+        if (widget == nullptr) {
+            continue;
+        }
+        const glm::vec3 screen = camera->WorldToScreenPoint(
+            label.CounterLabelPlace->GetTransform().Position(), runtime.ScreenSize());
+        widget->Object().GetComponent<Engine::UiRect>()->SetWorldPosition({screen.x, screen.y});
+    }
+}
+
+void UpdateCounterLabelsSystem::UpdateCounterText() {
+    for (const std::size_t i : *_counterLabelsFilter) {
+        const CounterLabel* widget = _counterLabelsFilter->Get1(i).CounterLabel.Get();
+        if (widget == nullptr) {
+            continue;
+        }
+        const Ecs::Entity entity = _counterLabelsFilter->GetEntity(i);
+        Engine::Text& text = *widget->TextLabel();
+        if (_world->Has<AlliesComponent>(entity)) {
+            text.SetText("+" + std::to_string(_world->Get<AlliesComponent>(entity).AgentsCount));
+        }
+        if (_world->Has<EnemiesComponent>(entity)) {
+            text.SetText("-" + std::to_string(_world->Get<EnemiesComponent>(entity).AgentsCount));
+        }
+        if (_world->Has<TentComponent>(entity)) {
+            text.SetText("X" + ShortestNumber(_world->Get<TentComponent>(entity).Multiplier));
+        }
+        if (_world->Has<PlayerCounterLabelTag>(entity)) {
+            text.SetText(std::to_string(_agentsFilter->GetEntitiesCount()));
+        }
+    }
+}
+
+}  // namespace Quellbank
