@@ -1,9 +1,11 @@
 #include "game/ChangeAgentsCountSystem.h"
 
 #include <glm/vec2.hpp>
+#include <string>
 
 #include "bridge/WorldExtensions.h"
 #include "engine/Color.h"
+#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
@@ -30,6 +32,12 @@ void ChangeAgentsCountSystem::ChangeAgentsCountTo(int newAgentsCount) {
         Pellorin::WorldExtensions::NewEntityWith(*_world,
                                                  FinishGameRequest{FinishGameVariant::Lose});
         return;
+    }
+    if (newAgentsCount > MaximumAgentsCount) {
+        Engine::Log::Warning("a crowd of " + std::to_string(newAgentsCount) +
+                             " agents was asked for; it is held at " +
+                             std::to_string(MaximumAgentsCount));
+        newAgentsCount = MaximumAgentsCount;
     }
     RingLayout::Lay(newAgentsCount, [this](float radius, int count, int deductible) {
         SpawnAgentsByCircle(radius, count, deductible);

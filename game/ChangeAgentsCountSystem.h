@@ -26,6 +26,11 @@ class ChangeAgentsCountSystem final : public Ecs::System {
     static constexpr glm::vec3 SpawnLocalPosition{0.0f, 1.0f, 0.0f};
     static constexpr float GlowSeconds = 0.5f;
     static constexpr const char* GlowColorProperty = "_EmissionColor";
+    // The largest crowd the game is drawn and simulated for, far beyond what
+    // the levels give; a larger request (a tent multiplying an oversized
+    // crowd, a typo in a test setting) is held here rather than spawning
+    // agents without end.
+    static constexpr int MaximumAgentsCount = 1000;
 
     void Run() { RunWhenChangeAgentsCountRequested(); }
 

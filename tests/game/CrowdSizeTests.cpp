@@ -1,7 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <glm/vec3.hpp>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,21 @@ TEST_F(CrowdSize, NoAgentsOrFewerLosesAndMovesNobody) {
         EXPECT_EQ(Container().ChildCount(), 1);
         world.DeleteAll<FinishGameRequest>();
     }
+}
+
+TEST_F(CrowdSize, AnAbsurdSizeIsHeldAtTheLargestCrowdWithAWarning) {
+    constexpr int largest = Quellbank::ChangeAgentsCountSystem::MaximumAgentsCount;
+    for (const int count : {largest + 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(count);
+        Request(count);
+        runtime.RunFrame();
+        EXPECT_EQ(Count<PlayerAgentComponent>(), static_cast<std::size_t>(largest));
+        EXPECT_EQ(Count<FinishGameRequest>(), 0u);
+    }
+    ASSERT_EQ(log.Lines.size(), 2u);
+    EXPECT_THAT(log.Lines[1],
+                testing::HasSubstr("2147483647 agents was asked for; it is held at 1000"));
+    log.Lines.clear();
 }
 
 TEST_F(CrowdSize, OneRequestPerFrameTheOthersWait) {
