@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -45,6 +47,8 @@ void main() {
 
 // Sheets for sizes no label has shown for this many frames are let go.
 constexpr std::uint64_t SheetLifetime = 600;
+// A label outside any canvas is FontSize hundredths of a world unit tall.
+constexpr float WorldTextUnit = 0.01f;
 
 void Filter(GLenum filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
@@ -196,12 +200,33 @@ void UiRenderer::AddImage(const Image& image) {
 }
 
 void UiRenderer::AddText(const Text& text) {
-    if (text.GetText().empty()) {
+    const Ref<UiRect> rect = text.GetRect();
+    AddGlyphs(text, rect->WorldRect(), text.FontSize() * rect->WorldScale().y, text.Alignment());
+}
+
+void UiRenderer::AddWorldText(const Text& text, const Camera& camera, glm::vec2 screen) {
+    const Transform& transform = text.GetTransform();
+    const float height = text.FontSize() * WorldTextUnit * transform.LossyScale().y;
+    const glm::vec3 at = camera.WorldToScreenPoint(transform.Position(), screen);
+    if (at.z <= 0.0f || !(height > 0.0f)) {
         return;
     }
-    const Ref<UiRect> rect = text.GetRect();
-    const float pixels = text.FontSize() * rect->WorldScale().y;
-    if (!(pixels >= 1.0f)) {
+    // Turned towards the camera: its height on screen is that of an upright
+    // line of that height where the label stands.
+    const glm::vec3 top = camera.WorldToScreenPoint(
+        transform.Position() + camera.GetTransform().Up() * height, screen);
+    const float pixels = glm::length(glm::vec2(top) - glm::vec2(at));
+    const glm::vec2 centre(at);
+    const glm::vec2 half(pixels * 0.5f * static_cast<float>(text.GetText().size()) + pixels,
+                         pixels);
+    rotation_ = 0.0f;
+    pivot_ = centre;
+    AddGlyphs(text, {centre - half, centre + half}, pixels, TextAlignment::Center);
+}
+
+void UiRenderer::AddGlyphs(const Text& text, const Rect& box, float pixels,
+                           TextAlignment alignment) {
+    if (text.GetText().empty() || !(pixels >= 1.0f)) {
         return;
     }
     std::filesystem::path font = text.Font().IsEmpty() ? defaultFont_ : text.Font().Absolute();
@@ -219,7 +244,7 @@ void UiRenderer::AddText(const Text& text) {
     const float scale = pixels > GlyphSheet::LargestSize ? pixels / GlyphSheet::LargestSize : 1.0f;
     const glm::vec4 color = text.EffectiveColor().ToVec4();
     for (const PlacedGlyph& glyph :
-         LayOutText(text.GetText(), *sheet->Glyphs, rect->WorldRect(), text.Alignment(), scale)) {
+         LayOutText(text.GetText(), *sheet->Glyphs, box, alignment, scale)) {
         const glm::vec2 corners[4] = {glyph.Screen.Min,
                                       {glyph.Screen.Max.x, glyph.Screen.Min.y},
                                       glyph.Screen.Max,
@@ -259,6 +284,14 @@ void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats)
     ++frame_;
     vertices_.clear();
     runs_.clear();
+    // Labels standing in the world go under every canvas.
+    if (const Ref<Camera> camera = Camera::Main(scene)) {
+        for (const Ref<Text>& text : scene.FindObjectsOfType<Text>()) {
+            if (text->Enabled() && !text->Object().GetComponentInParent<Canvas>()) {
+                AddWorldText(*text, *camera, glm::vec2(pixels));
+            }
+        }
+    }
     for (const Ref<Graphic>& graphic : CollectUiGraphics(scene)) {
         const Transform& transform = graphic->GetTransform();
         rotation_ = ScreenAngle(transform);

@@ -16,9 +16,11 @@
 #include "engine/render/ShaderProgram.h"
 
 namespace Engine {
+class Camera;
 class Scene;
 class Image;
 class Text;
+enum class TextAlignment;
 }  // namespace Engine
 
 namespace Engine::Render {
@@ -27,7 +29,8 @@ namespace Engine::Render {
 // images (a sprite or a plain rectangle, tinted, cut to their fill amount)
 // and text labels (from glyph sheets made at the size each label has on this
 // screen), all faded by their canvas groups and turned by their rotation.
-// Widgets that share a texture go in one call.
+// Widgets that share a texture go in one call. Text labels outside any canvas
+// stand in the world, face the camera and are drawn under the canvases.
 class UiRenderer {
   public:
     // Needs a current GL 3.3 context. defaultFont is used by labels that
@@ -54,6 +57,8 @@ class UiRenderer {
 
     void AddImage(const Image& image);
     void AddText(const Text& text);
+    void AddWorldText(const Text& text, const Camera& camera, glm::vec2 screen);
+    void AddGlyphs(const Text& text, const Rect& box, float pixels, TextAlignment alignment);
     // Corners in screen pixels, counter-clockwise from the lower left.
     void AddQuad(GLuint texture, const glm::vec2 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax,
                  glm::vec4 color);

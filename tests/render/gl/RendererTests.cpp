@@ -263,6 +263,43 @@ TEST_F(RendererTest, TextIsDrawnInsideItsRectangleInItsColour) {
     EXPECT_EQ(renderer->LastFrame().UiQuads, 6);
 }
 
+TEST_F(RendererTest, ALabelOutsideAnyCanvasStandsInTheWorldWhereTheCameraSeesIt) {
+    ASSERT_FALSE(Render::FindFont(Render::DefaultFontPattern).empty());
+    struct Label {
+        glm::vec3 Position;
+        float Scale;
+    };
+    // Near and far (drawn smaller), and one behind the camera (not drawn).
+    const Label labels[] = {{{-2.0f, 1.0f, 4.0f}, 1.0f}, {{3.0f, 2.0f, 14.0f}, 2.0f}};
+    for (const Label& l : labels) {
+        Ref<SceneObject> object = scene.CreateObject("label");
+        object->GetTransform().SetPosition(l.Position);
+        object->GetTransform().SetLocalScale(glm::vec3(l.Scale));
+        Ref<Engine::Text> text = object->AddComponent<Engine::Text>();
+        text->SetColor({1.0f, 0.0f, 1.0f, 1.0f});
+        text->SetFontSize(60.0f);
+        text->SetText("x1.4");
+    }
+    Ref<SceneObject> behind = scene.CreateObject("behind");
+    behind->GetTransform().SetPosition({0.0f, 6.0f, -20.0f});
+    behind->AddComponent<Engine::Text>()->SetText("x9.9");
+    const Render::Picture picture = Draw();
+    EXPECT_EQ(renderer->LastFrame().UiQuads, 8) << "four glyphs for each label in front";
+
+    for (const Label& l : labels) {
+        const glm::vec3 at = camera->WorldToScreenPoint(l.Position, glm::vec2(pixels));
+        int magenta = 0;
+        for (int y = static_cast<int>(at.y) - 60; y < static_cast<int>(at.y) + 60; ++y) {
+            for (int x = static_cast<int>(at.x) - 120; x < static_cast<int>(at.x) + 120; ++x) {
+                const Rgb seen = PixelAt(picture, {static_cast<float>(x), static_cast<float>(y)});
+                magenta += seen.R > 200 && seen.G < 60 && seen.B > 200;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "label at " << at.x << ", " << at.y);
+        EXPECT_GT(magenta, 40);
+    }
+}
+
 TEST_F(RendererTest, PicturesRoundTripThroughPngAndAFailedWriteLeavesNothing) {
     Shape(MeshShape::Box, {0.0f, 1.0f, 0.0f}, {0.9f, 0.4f, 0.1f});
     const Render::Picture picture = Draw();
