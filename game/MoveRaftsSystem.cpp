@@ -24,6 +24,8 @@ void MoveRaftsSystem::MoveRafts() {
         RaftComponent& raft = _raftsFilter->Get1(i);
         Raft* view = raft.RaftReference.Get();
         if (view == nullptr) {
+            // A raft that is gone carries nobody any further.
+            raft.XOffsetPerFrame = 0.0f;
             continue;
         }
         Engine::Transform& transform = view->GetTransform();

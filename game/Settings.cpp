@@ -33,11 +33,12 @@ void Settings::DescribeFields(Engine::Fields<Settings>& fields) {
     fields.Field("delayBetweenConfetti", &Settings::delayBetweenConfetti);
     fields.Field("counterLabelTemplate", &Settings::counterLabelTemplate);
 
-    // The jump, the march and the star fill divide by the speed; a negative
-    // duration or band would make a tween or the camera limit meaningless.
+    // The jump, the march and the star fill divide by the speed, and a speed
+    // too small makes their durations endless; a negative duration or band
+    // would make a tween or the camera limit meaningless.
     fields.Check([](const Settings& settings) -> std::string {
-        if (!(settings.agentsSpeed > 0.0f)) {
-            return "agentsSpeed must be greater than 0 (the jump and the march are timed by it)";
+        if (!(settings.agentsSpeed >= MinimumAgentsSpeed)) {
+            return "agentsSpeed must be at least 0.01 (the jump and the march are timed by it)";
         }
         if (settings.cameraHorizontalConstraint < 0.0f) {
             return "cameraHorizontalConstraint must be 0 or more (a distance from x = 0)";

@@ -26,6 +26,8 @@ class Settings final : public Engine::Asset {
     // Forward speed of the crowd per second; the jump, the march and the star
     // fill are timed by it too.
     float AgentsSpeed() const { return agentsSpeed; }
+    // World units per second; content below it is refused.
+    static constexpr float MinimumAgentsSpeed = 0.01f;
     // Sideways raft movement per run phase per unit of steering; not scaled by time.
     float RaftsSpeed() const { return raftsSpeed; }
     // Steering per pixel of sideways touch movement.

@@ -52,8 +52,10 @@ TEST_F(SettingsContent, RefusesNumbersTheGameCannotRunWith) {
         const char* Problem;
     };
     const Case cases[] = {
-        {"agentsSpeed", 0, "agentsSpeed must be greater than 0"},
-        {"agentsSpeed", -8, "agentsSpeed must be greater than 0"},
+        {"agentsSpeed", 0, "agentsSpeed must be at least 0.01"},
+        {"agentsSpeed", -8, "agentsSpeed must be at least 0.01"},
+        // Would make a jump last for ever.
+        {"agentsSpeed", 1e-39, "agentsSpeed must be at least 0.01"},
         {"enterTentAnimationSpeed", -1, "enterTentAnimationSpeed must be 0 or more"},
         {"tentShakeAnimationSpeed", -0.5, "tentShakeAnimationSpeed must be 0 or more"},
         {"delayBetweenConfetti", -0.1, "delayBetweenConfetti must be 0 or more"},

@@ -34,7 +34,9 @@ class RaftMovement : public CrowdTest::CrowdTestBase {
             .Add<CrowdTest::Probe>([this](Ecs::World&) {
                 Height seen{static_cast<float>(runtime.GetTime().GameTime()), {}};
                 for (const RaftComponent& raft : Rafts()) {
-                    seen.Heights.push_back(raft.RaftReference->GetTransform().Position().y);
+                    if (const Quellbank::Raft* view = raft.RaftReference.Get()) {
+                        seen.Heights.push_back(view->GetTransform().Position().y);
+                    }
                 }
                 heights.push_back(seen);
             });
@@ -108,6 +110,17 @@ TEST_P(RaftSwing, AllRaftsSitAtOneSineHeightOfGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Amplitudes, RaftSwing, testing::Values(0.5f, 0.0f));
+
+TEST_F(RaftMovement, ARaftThatIsGoneShiftsNoMore) {
+    Start();
+    Steer(1.0f);
+    runtime.RunFrame();
+    ASSERT_FLOAT_EQ(Rafts()[3].XOffsetPerFrame, 0.5f);
+    Scene().DestroyImmediate(RaftD().Object());
+    runtime.RunFrame();
+    EXPECT_FLOAT_EQ(Rafts()[3].XOffsetPerFrame, 0.0f) << "a crowd riding it is not carried";
+    EXPECT_FLOAT_EQ(Rafts()[1].XOffsetPerFrame, 0.5f) << "the others slide on";
+}
 
 TEST_F(RaftMovement, RaftsFreezeOnceTheGameIsOver) {
     Start();
