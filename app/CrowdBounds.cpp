@@ -1,5 +1,6 @@
 #include "app/CrowdBounds.h"
 
+#include "game/CreateStairsPyramidSystem.h"
 #include "game/RingLayout.h"
 
 namespace Quellbank::Host::CrowdBounds {
@@ -9,25 +10,10 @@ float CrowdWidth(int agents, float agentRadius) {
     return 2.0f * (rings * RingLayout::RingSpacing + SlotJitter + agentRadius);
 }
 
-// One agent is kept for the top; each pass lays at most one row of each
-// width, widest first, and what is too few for a row of 3 ends up as rows of
-// one.
+// The tower the finish stacks: as many rows as its plan has, whatever their width.
 int TowerRows(int agents) {
-    int rows = 1;
-    int remaining = agents - 1;
-    while (remaining > 0) {
-        for (const int width : {11, 9, 7, 5, 3}) {
-            if (remaining >= width) {
-                ++rows;
-                remaining -= width;
-            }
-        }
-        if (remaining <= 2) {
-            rows += remaining;
-            break;
-        }
-    }
-    return rows;
+    const CreateStairsPyramidSystem::Pyramid plan = CreateStairsPyramidSystem::BuildPyramid(agents);
+    return plan.X1 + plan.X3 + plan.X5 + plan.X7 + plan.X9 + plan.X11;
 }
 
 }  // namespace Quellbank::Host::CrowdBounds

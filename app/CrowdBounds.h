@@ -14,7 +14,7 @@ inline constexpr int TowerWidestRow = 11;
 // Across the crowd, from the outer edge of one side's agents to the other's.
 float CrowdWidth(int agents, float agentRadius);
 
-// Rows of the tower the finish builds for this many agents (at least one).
+// Rows of the tower the finish builds for a crowd of this many agents.
 int TowerRows(int agents);
 
 }  // namespace Quellbank::Host::CrowdBounds
