@@ -85,7 +85,7 @@ std::vector<Track> Timeline(bool win) {
             {"glow turn", GlowDegrees, 45, 0, 1.5f, 2.5f, OutQuintHalfway},
             {"coins", coins, 0, 1, 2.5f, 3.0f},
             {"coin amount", coinsCount, 0, 1, 2.5f, 3.0f},
-            {"stars", stars, -420, 0, 2.5f, 3.0f},
+            {"stars", stars, -1400, 0, 2.5f, 3.0f},
             {"bottom frame", downFrame, -320, 150, 3.0f, 3.5f},
         };
     }
@@ -96,7 +96,7 @@ std::vector<Track> Timeline(bool win) {
         {"glow turn", GlowDegrees, 45, 45, 0.0f, 0.0f},
         {"coins", coins, 0, 1, 1.0f, 1.5f},
         {"coin amount", coinsCount, 0, 1, 1.0f, 1.5f},
-        {"stars", stars, -420, 0, 1.0f, 1.5f},
+        {"stars", stars, -1400, 0, 1.0f, 1.5f},
         {"bottom frame", downFrame, -320, 150, 1.5f, 2.0f},
     };
 }
