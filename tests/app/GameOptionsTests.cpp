@@ -23,6 +23,7 @@ namespace {
 using testing::HasSubstr;
 
 const std::filesystem::path MenuContent = std::filesystem::path(QB_GAME_FIXTURES) / "menu";
+const std::filesystem::path ShippedContent = QB_SOURCE_CONTENT;
 
 // The host with the game's content types, on the game's small fixture scene.
 class GameOptions : public testing::Test {
@@ -142,6 +143,40 @@ TEST_F(GameOptions, RefusesValuesItCannotFollow) {
     EXPECT_EQ(Quellbank::Host::RunHost(help, setup, out, err), 0);
     EXPECT_THAT(out.str(), HasSubstr("--level N"));
     EXPECT_THAT(out.str(), HasSubstr("--press-start"));
+}
+
+// Whole runs of the shipped game with nobody steering: the first set's course
+// is run straight through to the stairs, while on the second the crowd meets
+// a river with no raft on its line and drowns.
+TEST_F(GameOptions, AnUnsteeredRunWinsTheFirstSetAndDrownsOnTheSecond) {
+    struct Case {
+        int Level;
+        bool Won;
+        int StoredAfter;
+    };
+    for (const Case c : {Case{1, true, 2}, Case{2, false, 2}}) {
+        SCOPED_TRACE(c.Level);
+        std::filesystem::remove(root / "prefs.json");
+        ASSERT_EQ(Run({"--level", std::to_string(c.Level), "--press-start", "--until-finished",
+                       "--frames", "4000"},
+                      ShippedContent),
+                  0)
+            << err.str();
+        const nlohmann::json report = Report();
+        EXPECT_LT(report["frames"], 4000) << "the run came to an end";
+        const nlohmann::json& finished = report["notifications"].back();
+        EXPECT_EQ(finished["name"], "GameFinished");
+        EXPECT_EQ(finished["levelComplete"], c.Won);
+        EXPECT_EQ(report["preferences"]["CurrentLevel"], c.StoredAfter);
+        EXPECT_EQ(report["entities"]["gameplay"]["FinishGameRequest"], 0);
+        if (c.Won) {
+            EXPECT_GT(report["entities"]["gameplay"]["PlayerAgentComponent"], 10)
+                << "the allies joined, the enemies took some and the tent doubled the rest";
+            EXPECT_EQ(report["entities"]["gameplay"]["MoveAgentsToStairsRequest"], 0);
+        } else {
+            EXPECT_EQ(report["entities"]["gameplay"]["PlayerAgentComponent"], 0);
+        }
+    }
 }
 
 }  // namespace
