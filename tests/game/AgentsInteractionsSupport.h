@@ -23,19 +23,6 @@
 
 namespace InteractionsTest {
 
-// Runs a group's run phase from the update step, as the gameplay root does.
-class GroupRunner final : public Engine::Behaviour {
-  public:
-    Ecs::Systems* Group = nullptr;
-
-  protected:
-    void OnUpdate() override {
-        if (Group != nullptr && Group->IsInitialized()) {
-            Group->Run();
-        }
-    }
-};
-
 // Moves its object forward from the update step, as the crowd's own movement
 // moves the agents container: given a world, it honours the first speed
 // multiplier and stops for good once the run is over.
@@ -85,7 +72,7 @@ class Interactions : public testing::Test, public GameTest::GameRun {
         systems.OneFrame<Quellbank::FinishGameRequest>().OneFrame<Quellbank::EnterStairsEvent>();
         Pellorin::SceneBridge::AddPhysicsBridgeSystemsTo(systems);
         systems.Init();
-        Scene().CreateObject("runner")->AddComponent<GroupRunner>()->Group = &systems;
+        Scene().CreateObject("runner")->AddComponent<GameTest::GroupRunner>(systems);
     }
 
     Quellbank::Settings& GameSettings() { return *Gameplay().Settings(); }

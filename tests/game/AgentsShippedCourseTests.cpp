@@ -12,9 +12,9 @@
 namespace {
 
 using GameTest::CountOf;
+using GameTest::GroupRunner;
 using InteractionsTest::CountingSystem;
 using InteractionsTest::ForwardRunner;
-using InteractionsTest::GroupRunner;
 using testing::ElementsAre;
 
 // One agent runs the first platform set of the shipped content with nothing
@@ -38,7 +38,7 @@ class ShippedCourse : public testing::Test, public GameTest::GameRun {
         systems.OneFrame<Quellbank::FinishGameRequest>().OneFrame<Quellbank::EnterStairsEvent>();
         Pellorin::SceneBridge::AddPhysicsBridgeSystemsTo(systems);
         systems.Init();
-        Scene().CreateObject("runner")->AddComponent<GroupRunner>()->Group = &systems;
+        Scene().CreateObject("runner")->AddComponent<GroupRunner>(systems);
     }
 
     Ecs::World world;

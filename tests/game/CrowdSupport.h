@@ -19,19 +19,6 @@
 
 namespace CrowdTest {
 
-// Runs a group of the test's in the frame's update step, where the gameplay
-// root runs its own, so tweens, input and physics fall where they do in a game.
-class SystemsDriver final : public Engine::Behaviour {
-  public:
-    explicit SystemsDriver(Ecs::Systems& systems) : systems_(&systems) {}
-
-  protected:
-    void OnUpdate() override { systems_->Run(); }
-
-  private:
-    Ecs::Systems* systems_;
-};
-
 // Calls its action in its place of the group's order, to look at the world
 // between two systems of the same run phase.
 class Probe final : public Ecs::System {
@@ -76,7 +63,7 @@ class CrowdRun : public GameTest::GameRun {
     void StartSystems() {
         systems.Inject(*Gameplay().Settings()).Inject(*Gameplay().Environment());
         systems.Init();
-        Scene().CreateObject("TestSystems")->AddComponent<SystemsDriver>(systems);
+        Scene().CreateObject("TestSystems")->AddComponent<GameTest::GroupRunner>(systems);
     }
 
     Engine::Transform& Container() { return Environment().AgentsContainer()->GetTransform(); }

@@ -28,19 +28,6 @@
 
 namespace FinaleTest {
 
-// Runs a group in the frame's update step, where the gameplay root runs its
-// own, so that tweens and routines follow it within the same frame.
-class GroupRunner final : public Engine::Behaviour {
-  public:
-    explicit GroupRunner(Ecs::Systems& systems) : systems_(&systems) {}
-
-  protected:
-    void OnUpdate() override { systems_->Run(); }
-
-  private:
-    Ecs::Systems* systems_;
-};
-
 // Keeps every finish request of the run phases it saw, in order.
 class FinishRecorder final : public Ecs::System {
   public:
@@ -100,7 +87,7 @@ class Finale : public testing::Test, public GameTest::GameRun {
         Pellorin::SceneBridge::AddPhysicsBridgeSystemsTo(systems);
         systems.Inject(*Gameplay().Settings()).Inject(Environment());
         systems.Init();
-        Scene().CreateObject("FinaleGroup")->AddComponent<GroupRunner>(systems);
+        Scene().CreateObject("FinaleGroup")->AddComponent<GameTest::GroupRunner>(systems);
     }
 
     const Quellbank::Settings& Settings() { return *Gameplay().Settings(); }

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "ecs/Systems.h"
 #include "ecs/World.h"
+#include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -83,6 +85,24 @@ class ManualInput final : public Engine::InputSource {
 
   private:
     std::vector<std::function<void(Engine::Input&)>> queued_;
+};
+
+// Runs a test's own system group in the frame's update step, where the
+// gameplay root runs its own, so that input, physics, tweens and routines fall
+// around it as they do in a game. A group whose init failed stays idle.
+class GroupRunner final : public Engine::Behaviour {
+  public:
+    explicit GroupRunner(Ecs::Systems& systems) : systems_(&systems) {}
+
+  protected:
+    void OnUpdate() override {
+        if (systems_->IsInitialized()) {
+            systems_->Run();
+        }
+    }
+
+  private:
+    Ecs::Systems* systems_;
 };
 
 // Every warning and error the log writes while it lives.

@@ -18,19 +18,6 @@
 
 namespace GameTest {
 
-// Runs a group in the update step of every frame, after the scene's roots,
-// where the gameplay root runs its own.
-class GroupRunner final : public Engine::Behaviour {
-  public:
-    explicit GroupRunner(Ecs::Systems& systems) : systems_(systems) {}
-
-  protected:
-    void OnUpdate() override { systems_.Run(); }
-
-  private:
-    Ecs::Systems& systems_;
-};
-
 // The shipped scene with the labels, the finish of a run and the gameplay
 // screen in a gameplay world of the test's: the level's set-up first, then
 // those systems in the gameplay root's order and its one-frame removals. What
