@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/WorldBox.h"
+
 namespace Engine {
 class SceneObject;
 class Transform;
@@ -15,16 +17,6 @@ class Transform;
 // taken: objects active within the set, with each island container showing
 // the variant it asks for.
 namespace Quellbank::Host {
-
-// An axis-aligned box in world units.
-struct WorldBox {
-    glm::vec3 Min{0.0f};
-    glm::vec3 Max{0.0f};
-
-    bool CoversX(float x) const { return Min.x <= x && x <= Max.x; }
-    bool CoversXZ(float x, float z) const { return CoversX(x) && Min.z <= z && z <= Max.z; }
-    bool OverlapsY(float low, float high) const { return Min.y < high && low < Max.y; }
-};
 
 // A marker script (jump, river, finish) and the trigger boxes of its object.
 struct MarkedTrigger {

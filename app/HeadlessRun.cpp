@@ -5,13 +5,11 @@
 namespace Quellbank::Host {
 
 nlohmann::json RunHeadless(const HostOptions& options, const HeadlessSetup& setup) {
-    RunSession session(options, setup, RunSession::PreferenceStore::Stored);
-    std::uint64_t frames = 0;
-    while (!session.IsDone(frames)) {
-        session.Runtime().RunFrame();
-        ++frames;
+    RunSession session(options, setup, RunSession::PreferenceStore::Fresh);
+    while (!session.IsDone()) {
+        session.RunFrame();
     }
-    return session.Finish(frames);
+    return session.Finish();
 }
 
 }  // namespace Quellbank::Host

@@ -1,5 +1,6 @@
 #include "app/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -33,6 +34,42 @@ int Integer(const std::string& option, const std::string& text) {
     return value;
 }
 
+// "1,60,600": frames from 1 up, in any order; repeats count once.
+std::vector<std::uint64_t> FrameList(const std::string& option, const std::string& text) {
+    std::vector<std::uint64_t> frames;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        const std::uint64_t frame = WholeNumber(option, item, HostOptions::MaximumFrames);
+        if (frame == 0) {
+            throw UsageError(option +
+                             " lists frames from 1 on (a picture shows a frame that has run), "
+                             "not 0");
+        }
+        frames.push_back(frame);
+        start = comma + 1;
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
+
+// Both name one file, however they spell it (links and ".." included, as far
+// as the folders exist).
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto resolved = [](const std::filesystem::path& path) {
+        std::error_code error;
+        std::filesystem::path full = std::filesystem::absolute(path, error);
+        if (error) {
+            return path.lexically_normal();
+        }
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(full, error);
+        return (error ? full : canonical).lexically_normal();
+    };
+    return resolved(a) == resolved(b);
+}
+
 std::filesystem::path NonEmptyPath(const std::string& option, const std::string& text) {
     if (text.empty()) {
         throw UsageError(option + " needs a path, not an empty one");
@@ -51,6 +88,8 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
         {"--report", [&](auto& o, auto& v) { options.Report = NonEmptyPath(o, v); }},
         {"--prefs", [&](auto& o, auto& v) { options.Preferences = NonEmptyPath(o, v); }},
         {"--screenshot", [&](auto& o, auto& v) { options.Screenshot = NonEmptyPath(o, v); }},
+        {"--at", [&](auto& o, auto& v) { options.ShotFrames = FrameList(o, v); }},
+        {"--record", [&](auto& o, auto& v) { options.Record = NonEmptyPath(o, v); }},
         {"--seed",
          [&](auto& o, auto& v) {
              options.Seed = static_cast<std::uint32_t>(
@@ -66,7 +105,9 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
         {"--until-finished", &options.UntilFinished},
         {"--press-start", &options.PressStart},
         {"--check-content", &options.CheckContent},
+        {"--autopilot", &options.Autopilot},
     };
+    bool listedShots = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
@@ -89,6 +130,7 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
                 value = arguments[++i];
             }
             setter->second(name, *value);
+            listedShots = listedShots || name == "--at";
         } else if (name.starts_with("-")) {
             throw UsageError("unknown option \"" + name + "\" (see --help)");
         } else {
@@ -101,23 +143,40 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
     if (options.CheckContent &&
         (options.Headless || options.Screenshot || options.Frames || options.Input ||
          options.Report || options.Preferences || options.Level || options.PressStart ||
-         options.UntilFinished)) {
+         options.UntilFinished || options.Autopilot || options.Record || listedShots)) {
         throw UsageError("--check-content runs no game; it takes no option but --content");
     }
     if (options.Headless && !options.Frames) {
         throw UsageError("--headless needs --frames N, the most frames to run");
     }
+    if (listedShots && !options.Screenshot) {
+        throw UsageError("--at lists the frames of --screenshot DIR; give the folder too");
+    }
     if (options.Screenshot) {
         if (options.Headless) {
             throw UsageError("--screenshot draws a picture, which a --headless run does not");
         }
-        if (!options.Frames || *options.Frames == 0) {
-            throw UsageError("--screenshot needs --frames N (1 or more), the frame to draw");
+        if (listedShots) {
+            if (options.Frames && *options.Frames < options.ShotFrames.back()) {
+                throw UsageError("--at lists frame " + std::to_string(options.ShotFrames.back()) +
+                                 ", after the last frame the run has (--frames " +
+                                 std::to_string(*options.Frames) + ")");
+            }
+            if (!options.Frames) {
+                options.Frames = options.ShotFrames.back();
+            }
+        } else if (!options.Frames || *options.Frames == 0) {
+            throw UsageError(
+                "--screenshot needs --frames N (1 or more), the frame to draw, or --at with the "
+                "frames to draw");
         }
-    } else if (!options.Headless && options.Input) {
+    }
+    if (options.Autopilot && options.Input) {
         throw UsageError(
-            "--input plays a script in --headless runs and in --screenshot pictures; in a window "
-            "the input is yours");
+            "--autopilot plays the game itself and --input replays a script; use one of them");
+    }
+    if (options.Record && options.Input && SamePath(*options.Record, *options.Input)) {
+        throw UsageError("--record would write over the script that --input plays");
     }
     if (options.PressStart && !options.Headless && !options.Screenshot) {
         throw UsageError(
@@ -131,6 +190,7 @@ std::string HelpText() {
     return "usage: quellbank [options]\n"
            "       quellbank --headless --frames N [options]\n"
            "       quellbank --screenshot FILE --frames N [options]\n"
+           "       quellbank --screenshot DIR --at F1,F2,... [options]\n"
            "\n"
            "Runs Quellbank in a window: drag with a finger or the mouse; Escape or closing the\n"
            "window quits.\n"
@@ -138,24 +198,37 @@ std::string HelpText() {
            "  --headless         run without a window, on a fixed 1/60 s clock\n"
            "  --screenshot FILE  draw frame N without a display (SDL's offscreen driver) into the\n"
            "                     PNG FILE and stop; on the headless clock, with the seed and the\n"
-           "                     input script, and with fresh preferences unless --prefs is "
-           "given,\n"
-           "                     so the same options give the same picture\n"
+           "                     input script, so the same options give the same picture\n"
+           "  --screenshot DIR --at F1,F2,...\n"
+           "                     draw each listed frame (whole numbers from 1, comma-separated)\n"
+           "                     into DIR/frame-NNNNN.png, named by the frame; only those frames\n"
+           "                     are drawn, the others run as in a headless run. The run lasts\n"
+           "                     to the last listed frame unless --frames says otherwise\n"
            "  --frames N         stop after N frames (0 to 10000000); needed with --headless and\n"
-           "                     --screenshot\n"
+           "                     with a single --screenshot\n"
            "  --until-finished   stop as soon as the game-finished notification was sent\n"
            "  --level N          store level N (a whole number) as the current level before the\n"
            "                     scene loads, so the run starts there\n"
            "  --press-start      tap the start button in the first frame (a pointer press and\n"
            "                     release on it); headless and screenshots only\n"
+           "  --autopilot        the game plays itself: the pilot taps the start button and\n"
+           "                     slides the rafts under the crowd with one finger, as a player\n"
+           "                     would. In a window it is a demo: your first touch, click or key\n"
+           "                     takes over for the rest of the run\n"
            "  --seed S           seed of the random source (0 to 4294967295; 1 by default)\n"
            "  --input FILE       play touches, pointer and keys from a scripted input file\n"
-           "                     (docs/scripted-input.md); headless and screenshots only\n"
+           "                     (docs/scripted-input.md), with its frame times and screen size\n"
+           "                     if it has them; in a window too, replaying a recorded game\n"
+           "  --record FILE      write every input of the run to FILE as a scripted input file;\n"
+           "                     a window run also writes each frame's time and the screen size,\n"
+           "                     so --input FILE with the same options replays the same run\n"
            "  --content DIR      read content from DIR instead of the installed or built-in\n"
            "                     content folder\n"
-           "  --prefs PATH       keep preferences in PATH instead of the user's data folder\n"
+           "  --prefs PATH       keep preferences in PATH; without it a window run keeps them in\n"
+           "                     the user's data folder, and headless and screenshot runs start\n"
+           "                     fresh and keep them in memory only\n"
            "  --report FILE      write a JSON report of the run to FILE (with --screenshot, also\n"
-           "                     the widgets drawn in the picture)\n"
+           "                     the widgets drawn in each picture)\n"
            "  --check-content    check the content against the rules of the levels instead of\n"
            "                     running the game: one line per finding, exit status 1 if any\n"
            "  --help             show this text\n";

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Quellbank::Host {
 
@@ -25,6 +26,12 @@ struct HostOptions {
     std::optional<std::filesystem::path> Report;
     std::optional<std::filesystem::path> Preferences;
     std::optional<std::filesystem::path> Screenshot;
+    // With --screenshot DIR: the frames to draw, one picture each, in
+    // ascending order without repeats. Empty for the single picture of
+    // --screenshot FILE --frames N.
+    std::vector<std::uint64_t> ShotFrames;
+    // Every input of the run, written as a script with frame numbers.
+    std::optional<std::filesystem::path> Record;
     std::uint32_t Seed = 1;
     std::optional<std::uint64_t> Frames;
     bool UntilFinished = false;
@@ -32,6 +39,9 @@ struct HostOptions {
     // the start button in the first frame.
     std::optional<int> Level;
     bool PressStart = false;
+    // The game plays itself: the pilot taps start and steers. In a window the
+    // first touch, click or key of a person takes over.
+    bool Autopilot = false;
     // Check the content against the levels' rules instead of running the game.
     bool CheckContent = false;
 };

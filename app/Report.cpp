@@ -8,9 +8,7 @@
 #include "engine/Runtime.h"
 
 namespace Quellbank::Host {
-namespace {
 
-// The float as written at its shortest (0.1, not 0.10000000149011612).
 double Shortest(float value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -18,6 +16,8 @@ double Shortest(float value) {
     std::from_chars(text, end, shortest);
     return shortest;
 }
+
+namespace {
 
 nlohmann::json Notifications(const RunRecord& run) {
     nlohmann::json list = nlohmann::json::array();

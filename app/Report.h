@@ -23,4 +23,8 @@ struct RunRecord {
 // The report: one key per entry of the table in Report.cpp.
 nlohmann::json BuildReport(const RunRecord& run);
 
+// The float as written at its shortest (0.1, not 0.10000000149011612), for
+// every number of the report that the game keeps in single precision.
+double Shortest(float value);
+
 }  // namespace Quellbank::Host

@@ -1,55 +1,57 @@
 #include "app/RunSession.h"
 
-#include <fstream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "app/ContentLocation.h"
 #include "app/Report.h"
 #include "engine/Clock.h"
 #include "engine/ContentError.h"
+#include "engine/FileSync.h"
 #include "engine/MeshFilter.h"
 #include "engine/PresentationTypes.h"
+#include "engine/RecordingClock.h"
+#include "engine/ScriptedClock.h"
 #include "game/Levels.h"
 
 namespace Quellbank::Host {
 namespace {
 
-// Written aside and renamed into place, so a reader never sees half a report.
+// Written aside and renamed into place, so a reader never sees half a report;
+// a failure names its first cause, not one of the clean-up after it.
 void WriteReport(const std::filesystem::path& path, const nlohmann::json& report) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << report.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw HostError("the report \"" + path.string() + "\" could not be written");
-        }
+    const auto fail = [&](const char* step, int error) {
+        return HostError("the report \"" + path.string() + "\" could not be written (" + step +
+                         " \"" + temporary.string() +
+                         "\" failed: " + std::system_category().message(error) + ")");
+    };
+    if (const auto failed = Engine::FileSync::WriteTemporary(temporary, report.dump(2) + "\n")) {
+        throw fail(failed->Step, failed->Error);
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw HostError("the report \"" + path.string() +
-                        "\" could not be written: " + error.message());
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw fail("renaming", error);
     }
 }
 
-std::filesystem::path PreferencesPath(const HostOptions& options,
-                                      RunSession::PreferenceStore store) {
+Engine::Preferences OpenPreferences(const HostOptions& options, RunSession::PreferenceStore store) {
     if (options.Preferences) {
-        return *options.Preferences;
+        return Engine::Preferences(*options.Preferences);
     }
     if (store == RunSession::PreferenceStore::Fresh) {
-        return {};
+        return Engine::Preferences::InMemory();
     }
     std::filesystem::path path = Engine::Preferences::DefaultPath();
     if (path.empty()) {
         Engine::Log::Warning("no home folder was found: preferences are kept for this run only");
     }
-    return path;
+    return Engine::Preferences(path);
 }
 
 std::unique_ptr<Engine::ScriptedInput> LoadScript(const HostOptions& options) {
@@ -66,15 +68,24 @@ std::unique_ptr<Engine::ScriptedInput> LoadScript(const HostOptions& options) {
 }  // namespace
 
 RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
-                       PreferenceStore store)
+                       PreferenceStore store, LiveInput live)
     : options_(options),
       input_(LoadScript(options)),
-      preferences_(PreferencesPath(options, store)),
+      preferences_(OpenPreferences(options, store)),
       publisher_(&log_),
       ui_(runtime_) {
     const std::filesystem::path content =
         FindContentFolder(options.Content, setup.Executable, setup.SourceContent);
-    runtime_.SetClock(std::make_unique<Engine::FixedStepClock>());
+    // A replay runs on the times it was recorded with, whatever the window does.
+    std::unique_ptr<Engine::Clock> clock;
+    if (input_) {
+        clock = std::make_unique<Engine::ScriptedClock>(*input_);
+    } else if (live.Clock) {
+        clock = std::move(live.Clock);
+    } else {
+        clock = std::make_unique<Engine::FixedStepClock>();
+    }
+    Engine::InputSource* source = input_ ? input_.get() : live.Person;
     runtime_.GetRandom().Reseed(options.Seed);
     runtime_.SetPreferences(&preferences_);
     if (options.Level) {
@@ -82,7 +93,6 @@ RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
         preferences_.SetInt(Levels::CurrentLevelKey, *options.Level);
     }
     runtime_.SetPublisher(&publisher_);
-    runtime_.SetInputSource(input_.get());
     // The engine's own widgets and shapes, which any content may use.
     Engine::RegisterPresentationTypes(runtime_.Types());
     Engine::MeshFilter::RegisterTypes(runtime_.Types());
@@ -96,32 +106,70 @@ RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
         throw HostError("the content in \"" + content.string() +
                         "\" could not be loaded: " + error.what());
     }
+    if (options.Autopilot) {
+        pilot_ = std::make_unique<Autopilot>(runtime_, source, std::move(live.PersonActs));
+        source = pilot_.get();
+    }
     if (options.PressStart) {
         Engine::Ref<Engine::Button> button = FindStartButton(runtime_.ActiveScene());
         if (!button) {
             throw HostError("--press-start: the scene in \"" + content.string() +
                             "\" has no start button (no Quellbank.Environment names one)");
         }
-        tap_ = std::make_unique<StartButtonTap>(std::move(button), input_.get());
-        runtime_.SetInputSource(tap_.get());
+        tap_ = std::make_unique<StartButtonTap>(std::move(button), source);
+        source = tap_.get();
     }
+    if (options.Record) {
+        recorder_ = std::make_unique<Engine::InputRecorder>(source);
+        source = recorder_.get();
+        clock = std::make_unique<Engine::RecordingClock>(std::move(clock), *recorder_);
+    }
+    runtime_.SetClock(std::move(clock));
+    runtime_.SetInputSource(source);
 }
 
-bool RunSession::IsDone(std::uint64_t frames) const {
-    if (options_.Frames && frames >= *options_.Frames) {
+bool RunSession::ScreenFromScript() const {
+    return input_ && input_->ScreenAt(0).has_value();
+}
+
+void RunSession::RunFrame() {
+    if (input_) {
+        if (const std::optional<glm::ivec2> screen = input_->ScreenAt(frames_)) {
+            runtime_.SetScreenSize(*screen);
+        }
+    }
+    if (recorder_) {
+        recorder_->RecordScreen(frames_, glm::ivec2(runtime_.ScreenSize()));
+    }
+    runtime_.RunFrame();
+    ++frames_;
+    observer_.AfterFrame(frames_, runtime_, publisher_);
+}
+
+bool RunSession::IsDone() const {
+    if (options_.Frames && frames_ >= *options_.Frames) {
         return true;
     }
     return options_.UntilFinished && publisher_.HasGameFinished();
 }
 
-nlohmann::json RunSession::Finish(std::uint64_t frames, const nlohmann::json& extra) {
+nlohmann::json RunSession::Finish(const nlohmann::json& extra) {
     nlohmann::json report =
-        BuildReport({frames, options_.Seed, publisher_, preferences_, runtime_});
+        BuildReport({frames_, options_.Seed, publisher_, preferences_, runtime_});
+    report.update(observer_.Keys());
     report.update(extra);
     // The run ends like a quit: the scene's teardown first, then the
     // preferences are kept, with anything the teardown wrote.
     runtime_.UnloadScene();
-    const bool saved = preferences_.GetPath().empty() || preferences_.Save();
+    const bool saved =
+        preferences_.IsInMemory() || preferences_.GetPath().empty() || preferences_.Save();
+    if (recorder_) {
+        try {
+            recorder_->Save(*options_.Record);
+        } catch (const Engine::ScriptedInputError& error) {
+            throw HostError(error.what());
+        }
+    }
     if (options_.Report) {
         WriteReport(*options_.Report, report);
     }

@@ -1,7 +1,9 @@
 #include "app/WindowedRun.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "app/RunSession.h"
 #include "engine/render/FrameClock.h"
@@ -17,10 +19,13 @@ namespace {
 
 namespace Render = Engine::Render;
 
-std::unique_ptr<Render::Window> OpenWindow(bool picture) {
+std::unique_ptr<Render::Window> OpenWindow(bool picture, std::optional<glm::ivec2> size) {
     Render::WindowOptions options;
     options.Offscreen = picture;
     options.VSync = !picture;
+    if (size) {
+        options.Size = *size;
+    }
     try {
         return std::make_unique<Render::Window>(options);
     } catch (const Render::RenderError& error) {
@@ -29,49 +34,101 @@ std::unique_ptr<Render::Window> OpenWindow(bool picture) {
     }
 }
 
+// The pictures a --screenshot run takes: one file, or a folder with one file
+// for each listed frame.
+struct Shot {
+    std::uint64_t Frame = 0;
+    std::filesystem::path File;
+};
+
+std::vector<Shot> PlannedShots(const HostOptions& options) {
+    if (!options.Screenshot) {
+        return {};
+    }
+    if (options.ShotFrames.empty()) {
+        return {{*options.Frames, *options.Screenshot}};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*options.Screenshot, error);
+    if (error || !std::filesystem::is_directory(*options.Screenshot)) {
+        throw HostError("--screenshot: the folder \"" + options.Screenshot->string() +
+                        "\" could not be made (" +
+                        (error ? error.message() : std::string("a file of that name is there")) +
+                        ")");
+    }
+    std::vector<Shot> shots;
+    for (const std::uint64_t frame : options.ShotFrames) {
+        char name[48];
+        std::snprintf(name, sizeof name, "frame-%05llu.png",
+                      static_cast<unsigned long long>(frame));
+        shots.push_back({frame, *options.Screenshot / name});
+    }
+    return shots;
+}
+
 }  // namespace
 
 nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setup) {
     const bool picture = options.Screenshot.has_value();
-    const std::unique_ptr<Render::Window> window = OpenWindow(picture);
+    const std::vector<Shot> shots = PlannedShots(options);
+
+    Render::WindowInput input;
+    LiveInput live;
+    if (!picture) {
+        live.Person = &input;
+        live.PersonActs = [&input] { return input.HasPendingPress(); };
+        live.Clock = std::make_unique<Render::FrameClock>();
+    }
+    RunSession session(
+        options, setup,
+        picture ? RunSession::PreferenceStore::Fresh : RunSession::PreferenceStore::Stored,
+        std::move(live));
+    Engine::Runtime& runtime = session.Runtime();
+    if (session.Pilot() != nullptr && !picture) {
+        // A demo goes on from level to level until a person takes over.
+        session.Pilot()->PlayOn(true);
+    }
+    const bool scripted = session.ScreenFromScript();
+    const std::optional<glm::ivec2> scriptScreen =
+        scripted ? session.Script()->ScreenAt(0) : std::nullopt;
+
+    const std::unique_ptr<Render::Window> window = OpenWindow(picture, scriptScreen);
     std::optional<Render::Renderer> renderer;
     try {
         renderer.emplace();
     } catch (const Render::RenderError& error) {
         throw HostError(error.what());
     }
-    RunSession session(
-        options, setup,
-        picture ? RunSession::PreferenceStore::Fresh : RunSession::PreferenceStore::Stored);
-    Engine::Runtime& runtime = session.Runtime();
-
-    Render::WindowInput input;
-    Render::FrameClock* clock = nullptr;
-    if (!picture) {
-        auto frameClock = std::make_unique<Render::FrameClock>();
-        clock = frameClock.get();
-        runtime.SetClock(std::move(frameClock));
-        runtime.SetInputSource(&input);
-    }
-    glm::ivec2 pixels = window->DrawableSize();
+    Render::FrameClock pacer;
+    glm::ivec2 pixels = scripted ? *scriptScreen : window->DrawableSize();
     runtime.SetScreenSize(pixels);
 
-    std::uint64_t frames = 0;
+    std::size_t nextShot = 0;
+    nlohmann::json taken = nlohmann::json::array();
     nlohmann::json drawnUi;
     const auto hook = runtime.Hooks().Add(Engine::FramePoint::Render, [&](double) {
+        // A picture run draws only the frames it keeps; the others run as
+        // they would headless.
+        const std::uint64_t frame = session.Frames() + 1;
+        if (picture && (nextShot == shots.size() || shots[nextShot].Frame != frame)) {
+            return;
+        }
+        if (scripted) {
+            pixels = glm::ivec2(runtime.ScreenSize());
+        }
         renderer->Draw(runtime.ActiveScene(), pixels);
         if (picture) {
             drawnUi = Render::DescribeUi(runtime.ActiveScene());
         }
     });
 
-    while (!session.IsDone(frames)) {
+    while (!session.IsDone()) {
         if (!picture) {
             input.Gather(*window);
             if (input.QuitRequested()) {
                 break;
             }
-            if (input.TakeResize()) {
+            if (input.TakeResize() && !scripted) {
                 const glm::ivec2 size = window->DrawableSize();
                 // A minimised window has no size; the game keeps the last one.
                 if (size.x > 0 && size.y > 0) {
@@ -80,27 +137,50 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
                 }
             }
         }
-        runtime.RunFrame();
-        ++frames;
+        session.RunFrame();
         if (picture) {
+            if (nextShot < shots.size() && shots[nextShot].Frame == session.Frames()) {
+                const Shot& shot = shots[nextShot++];
+                try {
+                    Render::WritePng(shot.File, Render::ReadFrame(pixels));
+                } catch (const Render::RenderError& error) {
+                    throw HostError(error.what());
+                }
+                taken.push_back({{"frame", shot.Frame},
+                                 {"file", shot.File.string()},
+                                 {"size", {pixels.x, pixels.y}},
+                                 {"ui", drawnUi}});
+            }
             continue;
         }
         window->Present();
-        clock->WaitForNextFrame(runtime.GetTime().TargetFrameRate());
+        pacer.WaitForNextFrame(runtime.GetTime().TargetFrameRate());
     }
 
-    nlohmann::json extra = nlohmann::json::object();
-    if (picture) {
+    // A single picture of a run that ended early (--until-finished) shows
+    // where it ended.
+    if (picture && options.ShotFrames.empty() && taken.empty() && runtime.HasScene()) {
+        renderer->Draw(runtime.ActiveScene(), pixels);
         try {
-            Render::WritePng(*options.Screenshot, Render::ReadFrame(pixels));
+            Render::WritePng(shots.front().File, Render::ReadFrame(pixels));
         } catch (const Render::RenderError& error) {
             throw HostError(error.what());
         }
-        extra["screenshot"] = {{"file", options.Screenshot->string()},
-                               {"size", {pixels.x, pixels.y}},
-                               {"ui", drawnUi}};
+        taken.push_back({{"frame", session.Frames()},
+                         {"file", shots.front().File.string()},
+                         {"size", {pixels.x, pixels.y}},
+                         {"ui", Render::DescribeUi(runtime.ActiveScene())}});
     }
-    return session.Finish(frames, extra);
+    nlohmann::json extra = nlohmann::json::object();
+    if (picture && options.ShotFrames.empty() && !taken.empty()) {
+        nlohmann::json single = taken.front();
+        single.erase("frame");
+        extra["screenshot"] = single;
+    }
+    if (picture && !options.ShotFrames.empty()) {
+        extra["screenshots"] = taken;
+    }
+    return session.Finish(extra);
 }
 
 }  // namespace Quellbank::Host

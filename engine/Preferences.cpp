@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileSync.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -157,35 +158,6 @@ std::string_view KindName(const Json& value) {
     }
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd, text.data(), text.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            if (count == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// The rename is only durable once the folder's entry is on disk as well.
-bool SyncFolder(const std::filesystem::path& folder) {
-    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
-    const int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // Moves from to to unless to exists; EEXIST in errno when it does.
 bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -206,6 +178,12 @@ bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 
 Preferences::Preferences(std::filesystem::path file) : path_(std::move(file)) {
     Load();
+}
+
+Preferences Preferences::InMemory() {
+    Preferences preferences{std::filesystem::path()};
+    preferences.inMemory_ = true;
+    return preferences;
 }
 
 std::filesystem::path Preferences::DefaultPath() {
@@ -346,6 +324,9 @@ bool Preferences::SetDamagedFileAside() {
 }
 
 bool Preferences::Save() {
+    if (inMemory_) {
+        return true;
+    }
     if (path_.empty()) {
         Log::Error("could not save preferences: they have no file (no home folder was found)");
         return false;
@@ -374,25 +355,8 @@ bool Preferences::Save() {
                    " " + Quoted(temporary) + " failed (" + ErrorText(error) + ")");
         return false;
     };
-    // Whatever an interrupted save left behind goes first; O_EXCL then also
-    // refuses to follow a link someone put in its place.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-        return fail("removing the leftover", errno);
-    }
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return fail("creating", errno);
-    }
-    int error = 0;
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-        error = errno;
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return fail("writing", error);
+    if (const std::optional<FileSync::Failure> failed = FileSync::WriteTemporary(temporary, text)) {
+        return fail(failed->Step, failed->Error);
     }
     // Only now, with the new contents safely on disk, does a damaged file move.
     if (keepDamagedFile_ && !SetDamagedFileAside()) {
@@ -400,11 +364,11 @@ bool Preferences::Save() {
         return false;
     }
     if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        error = errno;
+        const int error = errno;
         ::unlink(temporary.c_str());
         return fail("renaming", error);
     }
-    if (!SyncFolder(folder)) {
+    if (!FileSync::SyncFolder(folder)) {
         Log::Warning("saved preferences to " + Quoted(path_) +
                      ", but its folder could not be flushed (" + ErrorText(errno) +
                      "); a power cut now could still lose the save");

@@ -27,8 +27,12 @@ namespace Engine {
 // save is never read and is replaced by the next save.
 class Preferences {
   public:
-    // An empty path keeps the values in memory only; Save then reports failure.
+    // An empty path keeps the values in memory only; Save then reports failure,
+    // since the values were meant to be kept and cannot be.
     explicit Preferences(std::filesystem::path file);
+    // Values for this run only, by choice (a test or a headless run that must
+    // not touch the player's save): Save keeps them and reports success.
+    static Preferences InMemory();
 
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -50,8 +54,10 @@ class Preferences {
     void DeleteKey(std::string_view key);
 
     // Writes every key now. Returns false, with an error in the log, when the
-    // file could not be written; the file on disk is then unchanged.
+    // file could not be written; the file on disk is then unchanged. Values
+    // kept in memory by choice are saved by keeping them.
     bool Save();
+    bool IsInMemory() const { return inMemory_; }
 
     const std::map<std::string, int, std::less<>>& All() const { return values_; }
     const std::filesystem::path& GetPath() const { return path_; }
@@ -65,6 +71,7 @@ class Preferences {
     // The file on disk holds something we could not read back in full; it must
     // be kept before a save replaces it.
     bool keepDamagedFile_ = false;
+    bool inMemory_ = false;
 };
 
 }  // namespace Engine

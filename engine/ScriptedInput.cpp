@@ -1,5 +1,6 @@
 #include "engine/ScriptedInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -106,7 +107,40 @@ class LineReader {
             Fail(std::string(axis) + " position " + Shown(word) +
                  " is out of range (-100000 to 100000 pixels)");
         }
+        // Rounding the text to a double and then to a float can land one float
+        // off the nearest, and a recorded position has to read back as the
+        // very float that was written. Only a position too small for a float
+        // (which rounds to 0 either way) is left to the double.
+        float nearest = 0.0f;
+        if (std::from_chars(word.data(), word.data() + word.size(), nearest).ec == std::errc()) {
+            return nearest;
+        }
         return static_cast<float>(value);
+    }
+
+    double Delta() {
+        const std::string_view word = Expect("a delta time in seconds");
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        const bool number = end == word.data() + word.size() &&
+                            (error == std::errc() || error == std::errc::result_out_of_range);
+        if (!number || std::isnan(value)) {
+            Fail("expected a delta time in seconds, got " + Shown(word));
+        }
+        if (error == std::errc::result_out_of_range || !(value > 0.0) ||
+            !(value <= ScriptedInput::MaximumDelta)) {
+            Fail("delta time " + Shown(word) + " is out of range (more than 0, up to 10 seconds)");
+        }
+        return value;
+    }
+
+    glm::ivec2 Screen() {
+        const auto side = [&](std::string_view what) {
+            return static_cast<int>(Integer(what, 1, ScriptedInput::MaximumScreenSide));
+        };
+        const int width = side("a screen width");
+        const int height = side("a screen height");
+        return {width, height};
     }
 
     glm::vec2 Position() {
@@ -142,6 +176,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileN
     bool pointerHeld = false;
     std::uint64_t lastFrame = 0;
     int lastFrameLine = 0;
+    int lastDeltaLine = 0;
+    int lastScreenLine = 0;
 
     int number = 0;
     while (!text.empty()) {
@@ -168,9 +204,32 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileN
         }
         lastFrame = action.Frame;
         lastFrameLine = number;
+        script.lastFrame_ = action.Frame;
 
         const std::string_view verb = reader.Expect("an action");
         const std::string frameText = "frame " + std::to_string(action.Frame);
+        // Lines come in frame order, so a frame's earlier delta or screen line
+        // can only be the last one read.
+        if (verb == "delta") {
+            if (!script.deltas_.empty() && script.deltas_.back().Frame == action.Frame) {
+                reader.Fail(frameText + " already has a delta time (line " +
+                            std::to_string(lastDeltaLine) + ")");
+            }
+            script.deltas_.push_back({action.Frame, reader.Delta()});
+            lastDeltaLine = number;
+            reader.ExpectEnd("the delta time");
+            continue;
+        }
+        if (verb == "screen") {
+            if (!script.screens_.empty() && script.screens_.back().Frame == action.Frame) {
+                reader.Fail(frameText + " already has a screen size (line " +
+                            std::to_string(lastScreenLine) + ")");
+            }
+            script.screens_.push_back({action.Frame, reader.Screen()});
+            lastScreenLine = number;
+            reader.ExpectEnd("the screen size");
+            continue;
+        }
         if (verb == "touch-down" || verb == "touch-move" || verb == "touch-up") {
             action.TouchId = reader.TouchId();
             TouchHistory& history = touches[action.TouchId];
@@ -231,7 +290,7 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileN
         } else {
             reader.Fail(
                 "expected an action (touch-down, touch-move, touch-up, key, pointer-down, "
-                "pointer-move, pointer-up), got " +
+                "pointer-move, pointer-up, delta, screen), got " +
                 Shown(verb));
         }
         script.actions_.push_back(action);
@@ -265,6 +324,33 @@ ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
         throw fail("read error");
     }
     return Parse(text.str(), name);
+}
+
+std::optional<double> ScriptedInput::DeltaOf(std::uint64_t frame) const {
+    const auto found = std::lower_bound(
+        deltas_.begin(), deltas_.end(), frame,
+        [](const FrameValue<double>& line, std::uint64_t f) { return line.Frame < f; });
+    if (found == deltas_.end() || found->Frame != frame) {
+        return std::nullopt;
+    }
+    return found->Of;
+}
+
+std::optional<glm::ivec2> ScriptedInput::ScreenAt(std::uint64_t frame) const {
+    const auto found = std::lower_bound(
+        screens_.begin(), screens_.end(), frame,
+        [](const FrameValue<glm::ivec2>& line, std::uint64_t f) { return line.Frame < f; });
+    if (found == screens_.end() || found->Frame != frame) {
+        return std::nullopt;
+    }
+    return found->Of;
+}
+
+std::optional<glm::ivec2> ScriptedInput::FirstScreen() const {
+    if (screens_.empty()) {
+        return std::nullopt;
+    }
+    return screens_.front().Of;
 }
 
 void ScriptedInput::Poll(std::uint64_t frame, Input& input) {

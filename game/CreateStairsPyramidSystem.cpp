@@ -23,9 +23,6 @@ namespace {
 // The tower takes 12 seconds per row shared out over the crowd: a large crowd
 // stacks quickly, a lone agent rises slowly.
 constexpr float TowerSeconds = 12.0f;
-constexpr float BottomRowHeight = 1.0f;
-// One step's rise, so that row k walks into step k.
-constexpr float RowSpacing = 2.5f;
 
 }  // namespace
 

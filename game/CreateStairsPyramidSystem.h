@@ -34,6 +34,11 @@ class CreateStairsPyramidSystem final : public Ecs::System {
         bool operator==(const Pyramid&) const = default;
     };
 
+    // Where the rows stand in the agents container: the bottom one this high,
+    // each next one a step's rise higher, so that row k walks into step k.
+    static constexpr float BottomRowHeight = 1.0f;
+    static constexpr float RowSpacing = 2.5f;
+
     void Run() { RunWhenEnterStairs(); }
     void RunWhenEnterStairs();
 

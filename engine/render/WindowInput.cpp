@@ -1,5 +1,7 @@
 #include "engine/render/WindowInput.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <glm/common.hpp>
@@ -190,6 +192,13 @@ void WindowInput::Take(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+bool WindowInput::HasPendingPress() const {
+    return std::any_of(pending_.begin(), pending_.end(), [](const Action& action) {
+        return action.What == Kind::Down || action.What == Kind::PointerDown ||
+               action.What == Kind::Press;
+    });
 }
 
 void WindowInput::Poll(std::uint64_t, Input& input) {

@@ -42,6 +42,9 @@ class WindowInput final : public InputSource {
     bool TakeResize();
 
     void Poll(std::uint64_t frame, Input& input) override;
+    // A finger, a mouse button or a key went down since the last Poll: a person
+    // is playing.
+    bool HasPendingPress() const;
 
     // The key at an SDL scancode, if the game knows it.
     static std::optional<Key> KeyOf(SDL_Scancode scancode);

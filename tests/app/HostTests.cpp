@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -129,6 +130,18 @@ TEST(HostOptionsTest, ReadsEveryOptionInBothSpellings) {
     EXPECT_TRUE(options.UntilFinished);
     const std::vector<std::string> plain = {"--headless", "--frames", "0"};
     EXPECT_EQ(Quellbank::Host::ParseHostOptions(plain).Seed, 1u);
+
+    // The frames to draw come sorted and once each; the run lasts to the last.
+    const std::vector<std::string> pictures = {"--screenshot", "dir",      "--at=600,60,1,60",
+                                               "--autopilot",  "--record", "r.txt"};
+    const HostOptions many = Quellbank::Host::ParseHostOptions(pictures);
+    EXPECT_EQ(many.ShotFrames, (std::vector<std::uint64_t>{1, 60, 600}));
+    EXPECT_EQ(many.Frames, 600u);
+    EXPECT_TRUE(many.Autopilot);
+    EXPECT_EQ(many.Record, std::filesystem::path("r.txt"));
+    // A replay in the window is allowed: its input is the recording.
+    const std::vector<std::string> replay = {"--input", "i.txt"};
+    EXPECT_EQ(Quellbank::Host::ParseHostOptions(replay).Input, std::filesystem::path("i.txt"));
 }
 
 TEST_F(Host, RefusesCommandLinesItCannotFollow) {
@@ -151,7 +164,16 @@ TEST_F(Host, RefusesCommandLinesItCannotFollow) {
         {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs --frames N (1 or more)"},
         {{"--headless", "--frames", "5", "--screenshot", "a.png"},
          "--screenshot draws a picture, which a --headless run does not"},
-        {{"--input", "in.txt"}, "--input plays a script in --headless runs and in --screenshot"},
+        {{"--at", "5"}, "--at lists the frames of --screenshot DIR"},
+        {{"--screenshot", "shots", "--at", "5,0"}, "--at lists frames from 1 on"},
+        {{"--screenshot", "shots", "--at", "5,,6"}, "--at expects a whole number"},
+        {{"--screenshot", "shots", "--at", "60,600", "--frames", "100"},
+         "--at lists frame 600, after the last frame the run has (--frames 100)"},
+        {{"--headless", "--frames", "5", "--autopilot", "--input", "in.txt"},
+         "--autopilot plays the game itself and --input replays a script"},
+        {{"--headless", "--frames", "5", "--input", "in.txt", "--record", "./in.txt"},
+         "--record would write over the script that --input plays"},
+        {{"--check-content", "--autopilot"}, "--check-content runs no game"},
     };
     for (const auto& [arguments, message] : cases) {
         EXPECT_EQ(Run(arguments), 2) << message;
@@ -163,8 +185,9 @@ TEST_F(Host, RefusesCommandLinesItCannotFollow) {
 // a GL context is allowed its driver's leaks.
 TEST_F(Host, HelpListsEveryOption) {
     EXPECT_EQ(Run({"--help"}), 0);
-    for (const char* option : {"--headless", "--screenshot", "--frames", "--until-finished",
-                               "--seed", "--input", "--content", "--prefs", "--report", "--help"}) {
+    for (const char* option :
+         {"--headless", "--screenshot", "--at", "--frames", "--until-finished", "--seed", "--input",
+          "--record", "--autopilot", "--content", "--prefs", "--report", "--help"}) {
         EXPECT_THAT(out.str(), HasSubstr(option));
     }
 }
@@ -197,6 +220,32 @@ TEST_F(Host, HeadlessRunReportsWhatHappened) {
     EXPECT_EQ(Run(Headless({"--frames", "1", "--seed", "8"})), 0);
     EXPECT_NE(Report()["preferences"]["Roll"], roll);
     EXPECT_EQ(Report()["notifications"].size(), 1u);
+}
+
+// A headless run is a test or a tool, not the player's game: without --prefs
+// it neither reads nor writes the save in the data folder, and says nothing
+// of saving, as its preferences are meant to live in memory.
+TEST_F(Host, HeadlessRunWithoutPrefsLeavesTheDataFolderAlone) {
+    const std::filesystem::path data = folder.Path("data");
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<std::string> lines;
+    const Engine::Log::SinkHandle sink = Engine::Log::AddSink(
+        [&](Engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    const std::string input = folder.Write("input.txt", "frame 2 key Tab\n");
+    const int status = Run({"--headless", "--frames", "5", "--content",
+                            folder.Path("content").string(), "--input", input});
+    if (before != nullptr) {
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(data));
+    for (const std::string& line : lines) {
+        EXPECT_THAT(line, testing::Not(HasSubstr("preferences")));
+    }
 }
 
 TEST_F(Host, RunThatCannotBeMadeFailsWithItsReason) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -142,7 +148,7 @@ TEST(ScriptedInput, ErrorsNameTheFileAndLine) {
         {"frame 1", "input.txt:1: expected an action, got the end of the line"},
         {"frame 1 tap 1",
          "input.txt:1: expected an action (touch-down, touch-move, touch-up, key, "
-         "pointer-down, pointer-move, pointer-up), got 'tap'"},
+         "pointer-down, pointer-move, pointer-up, delta, screen), got 'tap'"},
         {"frame 1 touch-down 1 nan 5", "input.txt:1: expected an x position in pixels, got 'nan'"},
         {"frame 1 touch-down 1 5 1e300",
          "input.txt:1: y position '1e300' is out of range (-100000 to 100000 pixels)"},
@@ -173,6 +179,34 @@ TEST(ScriptedInput, ErrorsNameTheFileAndLine) {
         {"frame 1 pointer-up", "input.txt:1: the pointer is not down"},
         {"frame 1 pointer-down 1 1\nframe 2 pointer-down 1 1",
          "input.txt:2: the pointer is already down"},
+        {"frame 1 delta", "input.txt:1: expected a delta time in seconds, got the end of the line"},
+        {"frame 1 delta 16ms", "input.txt:1: expected a delta time in seconds, got '16ms'"},
+        {"frame 1 delta nan", "input.txt:1: expected a delta time in seconds, got 'nan'"},
+        {"frame 1 delta 0",
+         "input.txt:1: delta time '0' is out of range (more than 0, up to 10 seconds)"},
+        {"frame 1 delta -0.016",
+         "input.txt:1: delta time '-0.016' is out of range (more than 0, up to 10 seconds)"},
+        {"frame 1 delta 10.000001",
+         "input.txt:1: delta time '10.000001' is out of range (more than 0, up to 10 seconds)"},
+        {"frame 1 delta inf",
+         "input.txt:1: delta time 'inf' is out of range (more than 0, up to 10 seconds)"},
+        {"frame 1 delta 1e-400",
+         "input.txt:1: delta time '1e-400' is out of range (more than 0, up to 10 seconds)"},
+        {"frame 1 delta 0.1 0.2", "input.txt:1: unexpected '0.2' after the delta time"},
+        {"frame 1 delta 0.1\nframe 1 key Tab\nframe 1 delta 0.1",
+         "input.txt:3: frame 1 already has a delta time (line 1)"},
+        {"frame 1 screen 1080", "input.txt:1: expected a screen height, got the end of the line"},
+        {"frame 1 screen 1080.5 1920", "input.txt:1: expected a screen width, got '1080.5'"},
+        {"frame 1 screen 0 1920", "input.txt:1: screen width '0' is out of range (1 to 100000)"},
+        {"frame 1 screen 1080 100001",
+         "input.txt:1: screen height '100001' is out of range (1 to 100000)"},
+        {"frame 1 screen 1080 -1920",
+         "input.txt:1: screen height '-1920' is out of range (1 to 100000)"},
+        {"frame 1 screen 1 1 1", "input.txt:1: unexpected '1' after the screen size"},
+        {"frame 1 screen 1 1\nframe 1 screen 2 2",
+         "input.txt:2: frame 1 already has a screen size (line 1)"},
+        {"frame 2 delta 0.1\nframe 1 key Tab",
+         "input.txt:2: frame 1 comes after frame 2 (line 1); list the actions in frame order"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -201,6 +235,98 @@ TEST(ScriptedInput, SkippedFramesArePlayedLateNeverTwice) {
     const ScriptedInput empty;
     EXPECT_TRUE(empty.IsFinished());
     EXPECT_EQ(empty.GetLastFrame(), 0u);
+}
+
+TEST(ScriptedInput, FrameTimesAndScreenSizesAreReadButNotPlayed) {
+    ScriptedInput script = ScriptedInput::Parse(
+        "frame 0 screen 1080 1920\n"
+        "frame 0 delta 0.25\n"
+        "frame 1 key Tab\n"
+        "frame 1 delta 10\n"
+        "frame 3 screen 1920 1080\n"
+        "frame 3 delta 1e-9\n"
+        "frame 5 screen 100000 1\n",
+        "run.txt");
+    EXPECT_TRUE(script.HasDeltas());
+    const std::vector<std::optional<double>> deltas = {0.25, 10.0,         std::nullopt,
+                                                       1e-9, std::nullopt, std::nullopt};
+    const std::vector<std::optional<glm::ivec2>> screens = {
+        glm::ivec2(1080, 1920), std::nullopt, std::nullopt,
+        glm::ivec2(1920, 1080), std::nullopt, glm::ivec2(100000, 1)};
+    for (std::uint64_t frame = 0; frame < deltas.size(); ++frame) {
+        EXPECT_EQ(script.DeltaOf(frame), deltas[frame]) << "frame " << frame;
+        EXPECT_EQ(script.ScreenAt(frame), screens[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(script.DeltaOf(1'000'000), std::nullopt);
+    EXPECT_EQ(script.FirstScreen(), glm::ivec2(1080, 1920));
+    // A replay runs to the end of the recording, past the last input.
+    EXPECT_EQ(script.GetLastFrame(), 5u);
+
+    Input input;
+    std::vector<std::string> seen;
+    for (std::uint64_t frame = 0; frame < 3; ++frame) {
+        input.Update(frame, script);
+        seen.push_back(Describe(input));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "key Tab", ""}));
+    EXPECT_TRUE(script.IsFinished());
+
+    const ScriptedInput timesOnly = ScriptedInput::Parse("frame 4 delta 0.5\n", "times.txt");
+    EXPECT_TRUE(timesOnly.IsFinished());
+    EXPECT_EQ(timesOnly.GetLastFrame(), 4u);
+    EXPECT_EQ(timesOnly.FirstScreen(), std::nullopt);
+    EXPECT_FALSE(ScriptedInput().HasDeltas());
+}
+
+// A recording writes numbers in their shortest form; they have to read back as
+// the very same bits, over a script as long as a recorded run.
+TEST(ScriptedInput, NumbersReadBackBitForBit) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> seconds(1e-6, 10.0);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    const auto written = [](auto value) {
+        std::array<char, 64> buffer{};
+        return std::string(buffer.data(),
+                           std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+    };
+    const auto coordinate = [&] {
+        for (;;) {
+            const float value = std::bit_cast<float>(bits(random));
+            if (std::fabs(value) <= ScriptedInput::MaximumCoordinate) {
+                return value;
+            }
+        }
+    };
+
+    constexpr std::uint64_t frames = 100'000;
+    std::vector<double> deltas;
+    // Read as a double and then rounded, this one comes out a float away.
+    std::vector<glm::vec2> positions = {{7.038531e-26f, -0.0f}, {10.5f, 0.1f}};
+    std::string text;
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        deltas.push_back(frame == 0 ? 10.0 : seconds(random));
+        if (positions.size() <= frame) {
+            positions.push_back({coordinate(), coordinate()});
+        }
+        text += "frame " + std::to_string(frame) + " delta " + written(deltas[frame]) + "\nframe " +
+                std::to_string(frame) + " pointer-move " + written(positions[frame].x) + " " +
+                written(positions[frame].y) + "\n";
+    }
+    ScriptedInput script = ScriptedInput::Parse(text, "long.txt");
+    Input input;
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        input.Update(frame, script);
+        const glm::vec2 read = input.GetPointer().Position;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(script.DeltaOf(frame).value_or(-1.0)),
+                  std::bit_cast<std::uint64_t>(deltas[frame]))
+            << "frame " << frame;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.x),
+                  std::bit_cast<std::uint32_t>(positions[frame].x))
+            << written(positions[frame].x);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(read.y),
+                  std::bit_cast<std::uint32_t>(positions[frame].y))
+            << written(positions[frame].y);
+    }
 }
 
 TEST(ScriptedInput, LoadNamesTheFile) {

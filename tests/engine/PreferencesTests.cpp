@@ -130,6 +130,22 @@ TEST_F(PreferencesTest, MissingFileReadsAsEmptyWithoutAWordAndWithoutWriting) {
     EXPECT_TRUE(Entries().empty());
 }
 
+// Kept in memory by choice, saving is keeping: no file, no complaint. Without
+// a file for want of a home folder, the values were meant to last, and a save
+// says it could not.
+TEST_F(PreferencesTest, InMemoryByChoiceSavesQuietlyWhereAMissingFileFails) {
+    Preferences chosen = Preferences::InMemory();
+    chosen.SetInt("CurrentLevel", 4);
+    EXPECT_TRUE(chosen.Save());
+    EXPECT_EQ(chosen.GetInt("CurrentLevel", 0), 4);
+    EXPECT_TRUE(log_.empty());
+
+    Preferences homeless{fs::path()};
+    EXPECT_FALSE(homeless.Save());
+    EXPECT_TRUE(Logged(LogLevel::Error, "could not save preferences"));
+    EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(PreferencesTest, KeysThatCannotBeWrittenAreRefusedAtOnce) {
     Preferences preferences(File());
     preferences.SetInt("CurrentLevel", 2);

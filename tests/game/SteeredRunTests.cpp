@@ -1,103 +1,61 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <map>
-#include <vector>
+#include <functional>
+#include <string>
 
 #include "GameTestSupport.h"
-#include "engine/Input.h"
-#include "game/Components.h"
-#include "game/Settings.h"
-#include "game/ViewScripts.h"
+#include "app/Autopilot.h"
+#include "engine/ScriptedInput.h"
 
 namespace {
 
 using GameTest::GameRun;
+using Quellbank::Host::Autopilot;
 
-// A player who keeps one finger down and slides the rafts of the next river
-// so that the one nearest the crowd's line comes under it, and keeps still
-// while the crowd rides.
-class Pilot final : public Engine::InputSource {
-  public:
-    explicit Pilot(GameRun& run) : run_(&run) {}
-
-    void Poll(std::uint64_t, Engine::Input& input) override {
-        run_->input.Poll(0, input);
-        Ecs::World* world = run_->Gameplay().GetWorld();
-        if (world == nullptr) {
-            return;
+class SteeredRun : public testing::TestWithParam<int>, public GameRun {
+  protected:
+    // Plays from the menu until the game is finished or the frames run out.
+    void Play(Engine::InputSource& player, int level) {
+        runtime.SetInputSource(&player);
+        Preferences().SetInt("CurrentLevel", level);
+        Load(GameTest::ShippedContent);
+        for (int frame = 0; frame < 6000 && !publisher.HasGameFinished(); ++frame) {
+            runtime.RunFrame();
         }
-        if (!down_) {
-            down_ = input.TouchDown(7, finger_);
-            return;
-        }
-        finger_.x += Steering(*world);
-        input.TouchMove(7, finger_);
     }
-
-  private:
-    float Steering(Ecs::World& world) {
-        const Engine::Transform& crowd = run_->Environment().AgentsContainer()->GetTransform();
-        const glm::vec3 at = crowd.Position();
-        auto& landed = world.GetFilter<Ecs::Filter<Quellbank::AgentsLandedOnRaftComponent>>();
-        const bool riding = !landed.IsEmpty() && !landed.Get1(0).RaftEntity.IsNull();
-        // Rafts grouped by river, the river ahead of the crowd first.
-        std::map<const Engine::Transform*, std::vector<const Engine::Transform*>> rivers;
-        auto& rafts = world.GetFilter<Ecs::Filter<Quellbank::RaftComponent>>();
-        for (const std::size_t i : rafts) {
-            if (const Quellbank::Raft* raft = rafts.Get1(i).RaftReference.Get()) {
-                rivers[raft->GetTransform().Parent()].push_back(&raft->GetTransform());
-            }
-        }
-        float nextZ = std::numeric_limits<float>::max();
-        const std::vector<const Engine::Transform*>* next = nullptr;
-        for (const auto& [river, members] : rivers) {
-            const float z = members.front()->Position().z;
-            if (z + 4.0f > at.z && z < nextZ) {
-                nextZ = z;
-                next = &members;
-            }
-        }
-        if (next == nullptr || riding) {
-            return 0.0f;
-        }
-        float best = std::numeric_limits<float>::max();
-        for (const Engine::Transform* raft : *next) {
-            const float gap = at.x - raft->Position().x;
-            if (std::abs(gap) < std::abs(best)) {
-                best = gap;
-            }
-        }
-        const Quellbank::Settings& settings = *run_->Gameplay().Settings();
-        const float perPixel = settings.RaftsSpeed() * settings.TouchSensitive() * 0.1f;
-        return std::clamp(best / perPixel, -40.0f, 40.0f);
-    }
-
-    GameRun* run_;
-    bool down_ = false;
-    glm::vec2 finger_{540.0f, 400.0f};
 };
 
-class SteeredRun : public testing::TestWithParam<int>, public GameRun {};
-
-TEST_P(SteeredRun, APlayerWhoLinesUpTheRaftsWinsTheSet) {
-    Pilot pilot(*this);
-    runtime.SetInputSource(&pilot);
-    Preferences().SetInt("CurrentLevel", GetParam());
-    Load(GameTest::ShippedContent);
-    Click(StartButton());
-    for (int frame = 0; frame < 4000 && !publisher.HasGameFinished(); ++frame) {
-        runtime.RunFrame();
-    }
+TEST_P(SteeredRun, ThePilotWinsTheSet) {
+    Autopilot pilot(runtime);
+    Play(pilot, GetParam());
     ASSERT_TRUE(publisher.HasGameFinished());
     EXPECT_TRUE(publisher.Notifications().back().LevelComplete);
+    EXPECT_FALSE(pilot.HandedOver());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformSets, SteeredRun, testing::Values(1, 2, 3),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });
+
+// A person who puts a finger down as the run starts and does nothing
+// more: from that touch on the pilot steers no longer, so the crowd meets the
+// river unsteered, as the second set is made for, and drowns.
+TEST(SteeredHandOver, APersonsFirstTouchTakesOverForTheRestOfTheRun) {
+    GameRun run;
+    Engine::ScriptedInput person = Engine::ScriptedInput::Parse(
+        "frame 1 touch-down 3 100 100\nframe 2 touch-up 3\n", "person.txt");
+    std::uint64_t frame = 0;
+    Autopilot pilot(run.runtime, &person, [&] { return frame == 1; });
+    run.runtime.SetInputSource(&pilot);
+    run.Preferences().SetInt("CurrentLevel", 2);
+    run.Load(GameTest::ShippedContent);
+    for (; frame < 6000 && !run.publisher.HasGameFinished(); ++frame) {
+        run.runtime.RunFrame();
+    }
+    EXPECT_TRUE(pilot.HandedOver());
+    ASSERT_TRUE(run.publisher.HasGameFinished());
+    EXPECT_FALSE(run.publisher.Notifications().back().LevelComplete);
+}
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameHostSupport.h"
+
+namespace {
+
+using GameTest::ShippedContent;
+
+class AutopilotRun : public GameTest::GameHost, public testing::WithParamInterface<int> {
+  protected:
+    std::vector<std::string> Pilot(int level) {
+        return {"--autopilot",      "--level",  std::to_string(level),
+                "--until-finished", "--frames", "20000"};
+    }
+};
+
+TEST_P(AutopilotRun, WinsTheShippedSetAndReportsItsFinale) {
+    ASSERT_EQ(Run(Pilot(GetParam()), ShippedContent), 0) << err.str();
+    const nlohmann::json report = Report();
+    EXPECT_EQ(report["outcome"], "win");
+    EXPECT_EQ(report["frames"], report["finishFrame"].get<int>() + 1);
+    ASSERT_TRUE(report["finale"].is_object()) << report.dump(2);
+    EXPECT_GE(report["finale"]["highestStep"], 1);
+}
+
+// What the pilot did, played again from its recording without it, is the
+// same run to the last frame: the same report.
+TEST_P(AutopilotRun, ItsRecordingReplaysToTheSameReport) {
+    const std::string script = (root / "pilot.txt").string();
+    std::vector<std::string> recorded = Pilot(GetParam());
+    recorded.insert(recorded.end(), {"--record", script});
+    ASSERT_EQ(Run(recorded, ShippedContent), 0) << err.str();
+    const nlohmann::json played = Report();
+
+    ASSERT_EQ(Run({"--input", script, "--level", std::to_string(GetParam()), "--until-finished",
+                   "--frames", "20000"},
+                  ShippedContent),
+              0)
+        << err.str();
+    EXPECT_EQ(Report(), played);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlatformSets, AutopilotRun, testing::Values(1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+}  // namespace
