@@ -590,6 +590,7 @@ class CourseCheck {
             Add("stairs", "the staircase begins at z " + Number(front) +
                               ", not past the finish line at z " + Number(*finish));
         }
+        CheckStackingRoom(*finish, front, crowd);
         // The finish slides the crowd to x = 0; agents not yet lifted into
         // the tower meet the steps at ground height, beside it at worst as
         // wide as the ground they ran on.
@@ -618,6 +619,34 @@ class CourseCheck {
                                   " to " + Number(top) + "): its agents would march on for ever");
                 break;
             }
+        }
+    }
+
+    // The tower marches while it is stacked; every crowd from the size at
+    // which stacking gets quick up to the largest this set brings must be
+    // stacked before its front meets the first step, or its upper rows never
+    // form. (A smaller tower takes up to 12 s and may still be forming.)
+    void CheckStackingRoom(float finish, float front, int largest) {
+        const float march = 2.0f * rules_.AgentsSpeed;
+        float needed = 0.0f;
+        int slowest = 0;
+        for (int agents = CrowdBounds::QuickTowerAgents; agents <= largest; ++agents) {
+            const float distance = march * CrowdBounds::TowerSeconds(agents);
+            if (distance > needed) {
+                needed = distance;
+                slowest = agents;
+            }
+        }
+        // The container is at most at the line when the tower starts, and
+        // its agents reach a radius beyond it.
+        const float room = front - finish - rules_.AgentRadius;
+        if (slowest > 0 && room < needed) {
+            Add("stairs", "the staircase begins " + Number(front - finish) +
+                              " units past the finish line, but a tower of " +
+                              std::to_string(slowest) + " agents marches " + Number(needed) +
+                              " units while it is stacked: its upper rows would never form "
+                              "(the stairs must begin at least " +
+                              Number(needed + rules_.AgentRadius) + " units past the line)");
         }
     }
 

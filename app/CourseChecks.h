@@ -17,6 +17,8 @@ struct CourseRules {
     glm::vec3 Start{0.0f};
     float RaftSwingingAmplitude = 0.0f;
     float CameraHorizontalConstraint = 0.0f;
+    // The crowd's running speed; the tower marches at twice it.
+    float AgentsSpeed = 8.0f;
 };
 
 // The rules a platform set must keep for the game to play it from the start

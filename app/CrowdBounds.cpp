@@ -16,4 +16,10 @@ int TowerRows(int agents) {
     return plan.X1 + plan.X3 + plan.X5 + plan.X7 + plan.X9 + plan.X11;
 }
 
+float TowerSeconds(int agents) {
+    return agents <= 0 ? 0.0f
+                       : CreateStairsPyramidSystem::TowerSeconds *
+                             static_cast<float>(TowerRows(agents)) / static_cast<float>(agents);
+}
+
 }  // namespace Quellbank::Host::CrowdBounds

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/CreateStairsPyramidSystem.h"
+
 // What a crowd of a given size needs from the course: room on a raft and
 // steps on the staircase. The numbers follow the game's formation (rings of
 // 8k agents at radius k, each agent up to 0.3 off its slot) and the tower the
@@ -7,14 +9,21 @@
 namespace Quellbank::Host::CrowdBounds {
 
 inline constexpr float SlotJitter = 0.3f;
-inline constexpr float TowerBaseHeight = 1.0f;
-inline constexpr float TowerRowSpacing = 2.5f;
+inline constexpr float TowerBaseHeight = CreateStairsPyramidSystem::BottomRowHeight;
+inline constexpr float TowerRowSpacing = CreateStairsPyramidSystem::RowSpacing;
 inline constexpr int TowerWidestRow = 11;
+// From this many agents on the tower stacks within a few seconds; below it
+// the lone rows take up to 12 s.
+inline constexpr int QuickTowerAgents = 10;
 
 // Across the crowd, from the outer edge of one side's agents to the other's.
 float CrowdWidth(int agents, float agentRadius);
 
 // Rows of the tower the finish builds for a crowd of this many agents.
 int TowerRows(int agents);
+
+// How long the finish takes to stack that tower: 12 s a row shared out over
+// the agents.
+float TowerSeconds(int agents);
 
 }  // namespace Quellbank::Host::CrowdBounds

@@ -314,6 +314,7 @@ void CheckTemplates(const Settings& settings, ContentFindings& findings, CourseR
     }
     rules.RaftSwingingAmplitude = std::abs(settings.RaftSwingingAmplitude());
     rules.CameraHorizontalConstraint = settings.CameraHorizontalConstraint();
+    rules.AgentsSpeed = settings.AgentsSpeed();
 }
 
 void CheckEnvironment(const Environment& environment, SceneCourses& courses,

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
             filter += (filter.empty() ? "^(" : "|") + Bench::EscapeRegex(name);
         }
     }
-    filter += ")(/repeats:[0-9]+)?$";
+    // The library appends what a benchmark fixes of its own runs to its name.
+    filter += ")(/iterations:[0-9]+)?(/repeats:[0-9]+)?(/manual_time)?$";
     const std::string filterArg = "--benchmark_filter=" + filter;
     args.push_back(const_cast<char*>(filterArg.c_str()));
     int count = static_cast<int>(args.size());

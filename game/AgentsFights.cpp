@@ -81,7 +81,7 @@ void AgentsHandleTriggersSystem::HandleEnemyAgentCollision(PlayerAgent& playerAg
             label->Object().SetActive(false);
         }
     }
-    RequestAgentsCount(CrowdSize());
+    RequestRelayout();
     _nextY = InitialBloodHeight;
 }
 

@@ -79,8 +79,8 @@ void AgentsHandleTriggersSystem::HandleLandingOnRaft(Ecs::Entity raftEntity) {
     }
     Pellorin::WorldExtensions::NewEntityWith(*_world, AgentsLandedOnRaftComponent{raftEntity});
     // The same size again: the agents that made it aboard close up into rings.
-    if (const int crowd = CrowdSize(); crowd != 0) {
-        RequestAgentsCount(crowd);
+    if (CrowdSize() != 0) {
+        RequestRelayout();
     }
     Pellorin::WorldExtensions::ForEachEntity(*_disallowValidatePositionsFilter,
                                              [&](Ecs::Entity entity) { _world->Destroy(entity); });
@@ -99,6 +99,10 @@ void AgentsHandleTriggersSystem::SetAgentsContainerXPosition(float x) {
 
 void AgentsHandleTriggersSystem::RequestAgentsCount(int newAgentsCount) {
     Pellorin::WorldExtensions::NewEntityWith(*_world, ChangeAgentsCountRequest{newAgentsCount});
+}
+
+void AgentsHandleTriggersSystem::RequestRelayout() {
+    Pellorin::WorldExtensions::NewEntityWith(*_world, ChangeAgentsCountRequest{CrowdSize(), true});
 }
 
 Engine::Transform& AgentsHandleTriggersSystem::AgentsContainerTransform() const {

@@ -9,6 +9,7 @@
 #include "ecs/World.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
+#include "game/FlowComponents.h"
 #include "game/MarkerScripts.h"
 #include "game/Settings.h"
 #include "game/ViewScripts.h"
@@ -57,6 +58,8 @@ class AgentsHandleTriggersSystem final : public Ecs::System {
 
     int CrowdSize() const { return static_cast<int>(_playerAgentsFilter->GetEntitiesCount()); }
     void RequestAgentsCount(int newAgentsCount);
+    // The crowd laid out in rings again, at its size when that is done.
+    void RequestRelayout();
     Engine::Transform& AgentsContainerTransform() const;
 
     Ecs::Injected<Ecs::World> _world{this};
@@ -67,6 +70,7 @@ class AgentsHandleTriggersSystem final : public Ecs::System {
     Ecs::Injected<Ecs::Filter<AgentsLandedOnRaftComponent>> _agentsLandedOnRaftFilter{this};
     Ecs::Injected<Ecs::Filter<SpeedMultiplierComponent>> _speedMultiplierFilter{this};
     Ecs::Injected<Ecs::Filter<DisallowValidatePositionsTag>> _disallowValidatePositionsFilter{this};
+    Ecs::Injected<Ecs::Filter<GameOverTag>> _gameOverFilter{this};
     Ecs::Injected<Environment> _environment{this};
     Ecs::Injected<Settings> _settings{this};
     // How high above its agent the next blood effect lies: each one a little

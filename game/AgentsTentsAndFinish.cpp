@@ -78,6 +78,11 @@ void AgentsHandleTriggersSystem::FinishTent(const Engine::Ref<Tent>& tent,
 // repeats the ending; from the next frame on the line is plain ground. The
 // systems after this one see the event in this run phase.
 void AgentsHandleTriggersSystem::HandleFinishEffector(FinishEffector& finishEffector) {
+    // The marker goes only at the end of the frame: several agents crossing
+    // the line in one physics step must still make one finish.
+    if (!_gameOverFilter->IsEmpty()) {
+        return;
+    }
     Engine::Destroy(finishEffector);
     SetAgentsContainerXPosition(StairsX);
     Pellorin::WorldExtensions::NewEntityWith<EnterStairsEvent>(*_world);

@@ -21,8 +21,15 @@ void ChangeAgentsCountSystem::RunWhenChangeAgentsCountRequested() {
     if (_changeCountRequest->IsEmpty()) {
         return;
     }
-    const int newAgentsCount = _changeCountRequest->Get1(0).NewAgentsCount;
+    const ChangeAgentsCountRequest request = _changeCountRequest->Get1(0);
     _world->Destroy(_changeCountRequest->GetEntity(0));
+    const int newAgentsCount = request.Relayout
+                                   ? static_cast<int>(_agentsFilter->GetEntitiesCount())
+                                   : request.NewAgentsCount;
+    // An emptied crowd is lost already; laying it out again must not spawn it anew.
+    if (request.Relayout && newAgentsCount == 0) {
+        return;
+    }
     _currentIndex = -1;
     ChangeAgentsCountTo(newAgentsCount);
 }

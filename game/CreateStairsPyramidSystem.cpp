@@ -18,13 +18,6 @@
 #include "game/ViewScripts.h"
 
 namespace Quellbank {
-namespace {
-
-// The tower takes 12 seconds per row shared out over the crowd: a large crowd
-// stacks quickly, a lone agent rises slowly.
-constexpr float TowerSeconds = 12.0f;
-
-}  // namespace
 
 std::string CreateStairsPyramidSystem::Pyramid::ToString() const {
     std::string text;

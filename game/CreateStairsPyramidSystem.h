@@ -38,6 +38,9 @@ class CreateStairsPyramidSystem final : public Ecs::System {
     // each next one a step's rise higher, so that row k walks into step k.
     static constexpr float BottomRowHeight = 1.0f;
     static constexpr float RowSpacing = 2.5f;
+    // The tower takes this long per row shared out over the crowd: a large
+    // crowd stacks quickly, a lone agent rises slowly.
+    static constexpr float TowerSeconds = 12.0f;
 
     void Run() { RunWhenEnterStairs(); }
     void RunWhenEnterStairs();

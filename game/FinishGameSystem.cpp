@@ -1,6 +1,8 @@
 #include "game/FinishGameSystem.h"
 
+#include <cmath>
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "bridge/WorldExtensions.h"
 #include "engine/CanvasGroup.h"
@@ -14,6 +16,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "engine/UiRect.h"
+#include "game/StairMultiplier.h"
 
 namespace Quellbank {
 namespace {
@@ -36,6 +39,16 @@ constexpr float GlowTurn = 1.0f;
 constexpr float GlowAlpha = 0.5f;
 constexpr float DownFrameY = 150.0f;
 
+// What a level is worth before the tower's step multiplies it: the coin
+// amount the screen is authored with.
+constexpr float TowerBaseCoins = 100.0f;
+
+void SetLabel(const Engine::Ref<Engine::Text>& label, std::string text) {
+    if (label) {
+        label->SetText(std::move(text));
+    }
+}
+
 }  // namespace
 
 void FinishGameSystem::ResolveFinishGame() {
@@ -49,14 +62,17 @@ void FinishGameSystem::ResolveFinishGame() {
 
     const WinLoseScreen& screen = *_environment->CanvasEnv().WinLoseScreen();
     screen.Object().SetActive(true);
-    if (variant != FinishGameVariant::Win) {
+    const bool win = variant == FinishGameVariant::Win;
+    if (!win) {
         ShowLevelFailed(screen);
     }
+    ShowTowerReward(
+        screen, win && !_stairsReachedFilter->IsEmpty() ? &_stairsReachedFilter->Get1(0) : nullptr);
     PlayResultAnimation(screen, variant);
 
     // Sent with the animation just set up, not once it has played; the score
     // is not kept by this game.
-    _environment->GetRuntime().GetPublisher().GameFinished(variant == FinishGameVariant::Win, 0.0f);
+    _environment->GetRuntime().GetPublisher().GameFinished(win, 0.0f);
 }
 
 void FinishGameSystem::ShowLevelFailed(const WinLoseScreen& screen) {
@@ -75,6 +91,20 @@ void FinishGameSystem::ShowLevelFailed(const WinLoseScreen& screen) {
     screen.DownFrameText()->SetText("Restart");
 }
 
+void FinishGameSystem::ShowTowerReward(const WinLoseScreen& screen,
+                                       const StairsReachedComponent* reached) {
+    // Blank rather than "x0.0" or "+0": a lost run and a tower that never
+    // touched a step have earned nothing to point at.
+    if (reached == nullptr || reached->StepNumber < 1) {
+        SetLabel(screen.MultiplierText(), "");
+        SetLabel(screen.RewardText(), "");
+        return;
+    }
+    const long coins = std::lround(TowerBaseCoins * reached->Multiplier);
+    SetLabel(screen.MultiplierText(), StairMultiplier::Label(reached->Multiplier));
+    SetLabel(screen.RewardText(), "+" + std::to_string(coins));
+}
+
 void FinishGameSystem::PlayResultAnimation(const WinLoseScreen& screen, FinishGameVariant variant) {
     const bool win = variant == FinishGameVariant::Win;
     Engine::Sequence sequence = Engine::Sequence::Create();
@@ -91,7 +121,21 @@ void FinishGameSystem::PlayResultAnimation(const WinLoseScreen& screen, FinishGa
                           .SetEase(Engine::Ease::OutQuint));
     }
     sequence.Append(Engine::Tween::Fade(*screen.CoinsImage(), 1.0f, Step));
-    sequence.Join(Engine::Tween::Fade(*screen.CoinsCount(), 1.0f, Step));
+    // The tower's reward rides on the coin amount's fade, so it appears with
+    // the coins without a step of its own in the sequence.
+    Engine::Text& coinsCount = *screen.CoinsCount();
+    sequence.Join(Engine::Tween::To(
+        coinsCount, [&count = coinsCount] { return count.GetColor().A; },
+        [&count = coinsCount, multiplier = screen.MultiplierText(),
+         reward = screen.RewardText()](float a) {
+            count.SetColor(count.GetColor().WithAlpha(a));
+            for (const Engine::Ref<Engine::Text>& label : {multiplier, reward}) {
+                if (label) {
+                    label->SetColor(label->GetColor().WithAlpha(a));
+                }
+            }
+        },
+        1.0f, Step));
     sequence.Join(Engine::Tween::MoveAnchoredY(*screen.StarsContainer(), 0.0f, Step));
     sequence.Append(Engine::Tween::MoveAnchoredY(*screen.DownFrame(), DownFrameY, Step));
 }

@@ -17,7 +17,9 @@ void HandleInputSystem::Init() {
 
 void HandleInputSystem::Run() {
     const Engine::Input& input = Engine::Runtime::Current().GetInput();
-    if (input.GetTouchCount() == FullCrowdTouchCount) {
+    // The two-finger crowd is a shortcut for trying things out during a run;
+    // after it, it would only spawn agents at the stairs.
+    if (input.GetTouchCount() == FullCrowdTouchCount && _gameOverFilter->IsEmpty()) {
         Pellorin::WorldExtensions::NewEntityWith(*_world,
                                                  ChangeAgentsCountRequest{FullCrowdAgentsCount});
     }

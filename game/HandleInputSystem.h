@@ -7,6 +7,7 @@
 #include "engine/Tween.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
+#include "game/FlowComponents.h"
 #include "game/Settings.h"
 
 namespace Quellbank {
@@ -34,6 +35,7 @@ class HandleInputSystem final : public Ecs::System {
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<InputComponent>> _inputFilter{this};
+    Ecs::Injected<Ecs::Filter<GameOverTag>> _gameOverFilter{this};
     Ecs::Injected<Settings> _settings{this};
     // Only the fade-out's link: it stops with the scene.
     Ecs::Injected<Environment> _environment{this};

@@ -14,10 +14,12 @@ void InitializeStairsSystem::InitializeStairs() {
     const Engine::Ref<StairsGenerator> generator =
         platform->Object().GetComponentInChildren<StairsGenerator>();
     float multiplier = StairMultiplier::First;
+    int number = 1;
     for (const Engine::Ref<StairStep>& step :
          generator->Object().GetComponentsInChildren<StairStep>()) {
         step->MultiplierLabel()->SetText(StairMultiplier::Label(multiplier));
         step->Multiplier = multiplier;
+        step->Number = number++;
         step->Object().AddComponent<Pellorin::SceneBridge::TriggerEnterTracker>();
         multiplier += StairMultiplier::Step;
     }

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "game/StairStep.h"
+#include "game/StepHighlight.h"
 #include "game/ViewScripts.h"
 
 namespace Quellbank {
@@ -51,6 +52,9 @@ void MoveAgentsToStairsSystem::RunWhenCollisionEnter() {
     if (!_stairsStarted || _triggerEnterFilter->IsEmpty()) {
         return;
     }
+    // The highest step of this run phase's contacts, noted once the walk is
+    // over: the world does not take new entities while a filter is walked.
+    Engine::Ref<StairStep> highest;
     for (const std::size_t i : *_triggerEnterFilter) {
         // Only a player agent on a stair step counts; any other contact is passed over.
         const Pellorin::SceneBridge::TriggerEnterEvent contact = _triggerEnterFilter->Get1(i);
@@ -72,6 +76,26 @@ void MoveAgentsToStairsSystem::RunWhenCollisionEnter() {
             }
         }
         FollowStepHeight(*step);
+        if (!highest || step->Number > highest->Number) {
+            highest = step;
+        }
+    }
+    if (highest) {
+        NoteReached(highest);
+    }
+}
+
+void MoveAgentsToStairsSystem::NoteReached(const Engine::Ref<StairStep>& step) {
+    if (_reachedFilter->IsEmpty()) {
+        Pellorin::WorldExtensions::NewEntityWith(*_world, StairsReachedComponent{});
+    }
+    StairsReachedComponent& reached = _reachedFilter->Get1(0);
+    if (step->Number > reached.StepNumber) {
+        if (reached.Step) {
+            StepHighlight::Dim(*reached.Step);
+        }
+        StepHighlight::Light(*step);
+        reached = {step, step->Number, step->Multiplier};
     }
 }
 

@@ -40,11 +40,13 @@ class MoveAgentsToStairsSystem final : public Ecs::System {
     void StepOff(PlayerAgent& agent);
     void DeclareWin();
     void FollowStepHeight(const StairStep& step);
+    void NoteReached(const Engine::Ref<StairStep>& step);
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<MoveAgentsToStairsRequest>> _moveRequestFilter{this};
     Ecs::Injected<Ecs::Filter<Pellorin::SceneBridge::TriggerEnterEvent>> _triggerEnterFilter{this};
     Ecs::Injected<Ecs::Filter<CameraOffsetComponent>> _cameraOffsetFilter{this};
+    Ecs::Injected<Ecs::Filter<StairsReachedComponent>> _reachedFilter{this};
     Ecs::Injected<Settings> _settings{this};
     Ecs::Injected<Environment> _environment{this};
 

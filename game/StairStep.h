@@ -14,6 +14,8 @@ class StairStep final : public Engine::Component {
 
     // Given when the level is set up: 1.0 on the first step, 0.2 more on each next.
     float Multiplier = 0.0f;
+    // Given with it: 1 for the first step, counting up the staircase.
+    int Number = 0;
 
     static void DescribeFields(Engine::Fields<StairStep>& fields) {
         fields.Field("multiplierLabel", &StairStep::multiplierLabel);

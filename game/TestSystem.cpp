@@ -8,6 +8,11 @@
 namespace Quellbank {
 
 void TestSystem::Run() {
+    // Once the run is over a crowd asked for would spawn at the stairs, or,
+    // asked for empty, lose a run already finished a second time.
+    if (!_gameOverFilter->IsEmpty()) {
+        return;
+    }
     if (_testSettings->GetInput().GetKeyDown(Engine::Key::Tab)) {
         SendRequestToChangeCount();
     }

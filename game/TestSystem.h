@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
+#include "game/FlowComponents.h"
 #include "game/TestSettings.h"
 
 namespace Quellbank {
@@ -16,6 +18,7 @@ class TestSystem final : public Ecs::System {
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<TestSettings> _testSettings{this};
+    Ecs::Injected<Ecs::Filter<GameOverTag>> _gameOverFilter{this};
 };
 
 }  // namespace Quellbank

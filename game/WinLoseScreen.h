@@ -12,6 +12,8 @@ namespace Quellbank {
 
 // The result screen's widgets. Its object is authored inactive and shown when
 // a run ends. Each star under StarsContainer has at least two children.
+// MultiplierText and RewardText carry what the tower earned on the stairs;
+// either may be left unset (null), and then that part is not shown.
 class WinLoseScreen final : public Engine::Component {
   public:
     const Engine::Ref<Engine::Image>& BackgroundImage() const { return backgroundImage; }
@@ -25,6 +27,8 @@ class WinLoseScreen final : public Engine::Component {
     const Engine::Ref<Engine::UiRect>& DownFrame() const { return downFrame; }
     const Engine::Ref<Engine::Image>& DownFrameImage() const { return downFrameImage; }
     const Engine::Ref<Engine::Text>& DownFrameText() const { return downFrameText; }
+    const Engine::Ref<Engine::Text>& MultiplierText() const { return multiplierText; }
+    const Engine::Ref<Engine::Text>& RewardText() const { return rewardText; }
 
     static void DescribeFields(Engine::Fields<WinLoseScreen>& fields) {
         fields.Field("backgroundImage", &WinLoseScreen::backgroundImage);
@@ -38,6 +42,8 @@ class WinLoseScreen final : public Engine::Component {
         fields.Field("downFrame", &WinLoseScreen::downFrame);
         fields.Field("downFrameImage", &WinLoseScreen::downFrameImage);
         fields.Field("downFrameText", &WinLoseScreen::downFrameText);
+        fields.Field("multiplierText", &WinLoseScreen::multiplierText);
+        fields.Field("rewardText", &WinLoseScreen::rewardText);
     }
 
   private:
@@ -52,6 +58,8 @@ class WinLoseScreen final : public Engine::Component {
     Engine::Ref<Engine::UiRect> downFrame;
     Engine::Ref<Engine::Image> downFrameImage;
     Engine::Ref<Engine::Text> downFrameText;
+    Engine::Ref<Engine::Text> multiplierText;
+    Engine::Ref<Engine::Text> rewardText;
 };
 
 }  // namespace Quellbank

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/render/RenderError.h"
 
@@ -16,7 +17,7 @@ namespace Engine::Render {
 // sheet lives.
 class FontFile {
   public:
-    explicit FontFile(const std::filesystem::path& path) {
+    explicit FontFile(const std::filesystem::path& path) : path(path) {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             throw RenderError("the font \"" + path.string() + "\" cannot be read");
@@ -28,6 +29,7 @@ class FontFile {
             throw RenderError("\"" + path.string() + "\" is not a TrueType font");
         }
     }
+    std::filesystem::path path;
     std::string bytes;
     stbtt_fontinfo info{};
 };
@@ -41,8 +43,15 @@ constexpr int Extras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022
 
 }  // namespace
 
+std::shared_ptr<const FontFile> GlyphSheet::OpenFont(const std::filesystem::path& font) {
+    return std::make_shared<const FontFile>(font);
+}
+
 GlyphSheet::GlyphSheet(const std::filesystem::path& font, int pixelSize)
-    : font_(std::make_unique<FontFile>(font)), pixelSize_(std::clamp(pixelSize, 1, LargestSize)) {
+    : GlyphSheet(OpenFont(font), pixelSize) {}
+
+GlyphSheet::GlyphSheet(std::shared_ptr<const FontFile> font, int pixelSize)
+    : font_(std::move(font)), pixelSize_(std::clamp(pixelSize, 1, LargestSize)) {
     const stbtt_fontinfo& info = font_->info;
     scale_ = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize_));
     int ascent = 0;
@@ -79,7 +88,7 @@ GlyphSheet::GlyphSheet(const std::filesystem::path& font, int pixelSize)
         bitmap_.assign(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y), 0);
         stbtt_pack_context context;
         if (stbtt_PackBegin(&context, bitmap_.data(), size.x, size.y, 0, 1, nullptr) == 0) {
-            throw RenderError("no glyph sheet could be made for \"" + font.string() + "\"");
+            throw RenderError("no glyph sheet could be made for \"" + font_->path.string() + "\"");
         }
         const int fits = stbtt_PackFontRanges(&context, data, 0, &range, 1);
         stbtt_PackEnd(&context);
@@ -87,7 +96,7 @@ GlyphSheet::GlyphSheet(const std::filesystem::path& font, int pixelSize)
             break;
         }
         if (size.x >= 8192 && size.y >= 8192) {
-            throw RenderError("the glyphs of \"" + font.string() + "\" at " +
+            throw RenderError("the glyphs of \"" + font_->path.string() + "\" at " +
                               std::to_string(pixelSize_) + " pixels do not fit a sheet");
         }
         (size.x <= size.y ? size.x : size.y) *= 2;

@@ -27,8 +27,13 @@ class GlyphSheet {
   public:
     static constexpr int LargestSize = 256;
 
-    // pixelSize is clamped to [1, LargestSize]. Throws RenderError for a file
-    // that cannot be read or is not a TrueType font.
+    // A font read once for the sheets of all its sizes. Throws RenderError for
+    // a file that cannot be read or is not a TrueType font.
+    static std::shared_ptr<const FontFile> OpenFont(const std::filesystem::path& font);
+
+    // pixelSize is clamped to [1, LargestSize].
+    GlyphSheet(std::shared_ptr<const FontFile> font, int pixelSize);
+    // Throws RenderError as OpenFont does.
     GlyphSheet(const std::filesystem::path& font, int pixelSize);
     ~GlyphSheet();
     GlyphSheet(const GlyphSheet&) = delete;
@@ -49,7 +54,7 @@ class GlyphSheet {
     const std::vector<unsigned char>& Bitmap() const { return bitmap_; }
 
   private:
-    std::unique_ptr<FontFile> font_;
+    std::shared_ptr<const FontFile> font_;
     int pixelSize_ = 0;
     float scale_ = 0.0f;
     float ascent_ = 0.0f;

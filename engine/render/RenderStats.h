@@ -9,6 +9,9 @@ struct RenderStats {
     int Runners = 0;
     int Particles = 0;
     int UiQuads = 0;
+    // Glyph sheets rasterised for this frame, and those kept after it.
+    int GlyphSheetsBuilt = 0;
+    int GlyphSheets = 0;
 };
 
 }  // namespace Engine::Render

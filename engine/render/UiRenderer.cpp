@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
@@ -45,8 +46,9 @@ void main() {
 }
 )";
 
-// Sheets for sizes no label has shown for this many frames are let go.
-constexpr std::uint64_t SheetLifetime = 600;
+// A canvas label that has kept its size for this many draws has settled and
+// is worth a sheet of its own size; a sixth of a second at the game's rate.
+constexpr int SettleDraws = 10;
 // A label outside any canvas is FontSize hundredths of a world unit tall.
 constexpr float WorldTextUnit = 0.01f;
 
@@ -70,7 +72,10 @@ UiRenderer::UiRenderer(std::filesystem::path defaultFont)
       vertexArray_(MakeVertexArray()),
       buffer_(MakeBuffer()),
       white_(MakeTexture()),
-      defaultFont_(std::move(defaultFont)) {
+      defaultFont_(std::move(defaultFont)),
+      sheets_([this](const std::string& problem) {
+          WarnOnce(problem + "; the labels that use it are not drawn");
+      }) {
     glBindVertexArray(vertexArray_.Get());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
     glEnableVertexAttribArray(0);
@@ -96,32 +101,23 @@ void UiRenderer::WarnOnce(const std::string& message) {
     }
 }
 
-UiRenderer::Sheet* UiRenderer::SheetFor(const std::filesystem::path& font, int pixels) {
-    const auto key = std::make_pair(font, pixels);
-    auto it = sheets_.find(key);
-    if (it == sheets_.end()) {
-        Sheet sheet;
-        try {
-            sheet.Glyphs = std::make_unique<GlyphSheet>(font, pixels);
-        } catch (const RenderError& error) {
-            WarnOnce(std::string(error.what()) + "; the labels that use it are not drawn");
-            return nullptr;
-        }
-        sheet.Texture = MakeTexture();
-        glBindTexture(GL_TEXTURE_2D, sheet.Texture.Get());
+GLuint UiRenderer::TextureFor(const GlyphSheet& sheet) {
+    auto it = sheetTextures_.find(&sheet);
+    if (it == sheetTextures_.end()) {
+        GlTexture texture = MakeTexture();
+        glBindTexture(GL_TEXTURE_2D, texture.Get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const glm::ivec2 size = sheet.Glyphs->BitmapSize();
+        const glm::ivec2 size = sheet.BitmapSize();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     sheet.Glyphs->Bitmap().data());
+                     sheet.Bitmap().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         // Coverage as alpha under white, so one shader tints text and images.
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         Filter(GL_LINEAR);
-        it = sheets_.emplace(key, std::move(sheet)).first;
+        it = sheetTextures_.emplace(&sheet, std::move(texture)).first;
     }
-    it->second.LastUsed = frame_;
-    return &it->second;
+    return it->second.Get();
 }
 
 GLuint UiRenderer::SpriteFor(const std::filesystem::path& file) {
@@ -201,7 +197,18 @@ void UiRenderer::AddImage(const Image& image) {
 
 void UiRenderer::AddText(const Text& text) {
     const Ref<UiRect> rect = text.GetRect();
-    AddGlyphs(text, rect->WorldRect(), text.FontSize() * rect->WorldScale().y, text.Alignment());
+    const float pixels = text.FontSize() * rect->WorldScale().y;
+    const int own = static_cast<int>(std::lround(pixels));
+    // A label not drawn in the last frame is taken as settled, so a screen
+    // shows sharp from its first frame.
+    auto [it, added] = labelSizes_.try_emplace(&text, LabelSize{own, SettleDraws, frame_});
+    LabelSize& label = it->second;
+    if (!added) {
+        label.Steady = label.Pixels == own ? std::min(label.Steady + 1, SettleDraws) : 0;
+        label.Pixels = own;
+        label.Drawn = frame_;
+    }
+    AddGlyphs(text, rect->WorldRect(), pixels, text.Alignment(), label.Steady >= SettleDraws);
 }
 
 void UiRenderer::AddWorldText(const Text& text, const Camera& camera, glm::vec2 screen) {
@@ -221,11 +228,11 @@ void UiRenderer::AddWorldText(const Text& text, const Camera& camera, glm::vec2 
                          pixels);
     rotation_ = 0.0f;
     pivot_ = centre;
-    AddGlyphs(text, {centre - half, centre + half}, pixels, TextAlignment::Center);
+    AddGlyphs(text, {centre - half, centre + half}, pixels, TextAlignment::Center, false);
 }
 
-void UiRenderer::AddGlyphs(const Text& text, const Rect& box, float pixels,
-                           TextAlignment alignment) {
+void UiRenderer::AddGlyphs(const Text& text, const Rect& box, float pixels, TextAlignment alignment,
+                           bool ownSize) {
     if (text.GetText().empty() || !(pixels >= 1.0f)) {
         return;
     }
@@ -236,22 +243,28 @@ void UiRenderer::AddGlyphs(const Text& text, const Rect& box, float pixels,
             "labels are not drawn");
         return;
     }
-    const int sheetSize = std::min(static_cast<int>(std::lround(pixels)), GlyphSheet::LargestSize);
-    Sheet* sheet = SheetFor(font, sheetSize);
+    const int sheetSize =
+        ownSize ? std::min(static_cast<int>(std::lround(pixels)), GlyphSheet::LargestSize)
+                : GlyphSheetCache::LadderSize(pixels);
+    const GlyphSheet* sheet = sheets_.Find(font, sheetSize);
     if (sheet == nullptr) {
         return;
     }
-    const float scale = pixels > GlyphSheet::LargestSize ? pixels / GlyphSheet::LargestSize : 1.0f;
+    float scale = pixels / static_cast<float>(sheet->PixelSize());
+    if (ownSize && pixels <= static_cast<float>(GlyphSheet::LargestSize)) {
+        // Laid out at the sheet's whole-pixel size, its glyphs land on whole pixels.
+        scale = 1.0f;
+    }
+    const GLuint texture = TextureFor(*sheet);
     const glm::vec4 color = text.EffectiveColor().ToVec4();
-    for (const PlacedGlyph& glyph :
-         LayOutText(text.GetText(), *sheet->Glyphs, box, alignment, scale)) {
+    for (const PlacedGlyph& glyph : LayOutText(text.GetText(), *sheet, box, alignment, scale)) {
         const glm::vec2 corners[4] = {glyph.Screen.Min,
                                       {glyph.Screen.Max.x, glyph.Screen.Min.y},
                                       glyph.Screen.Max,
                                       {glyph.Screen.Min.x, glyph.Screen.Max.y}};
         // Sheet v runs down the bitmap, as glyph tops are its lower v.
-        AddQuad(sheet->Texture.Get(), corners, {glyph.UvMin.x, glyph.UvMax.y},
-                {glyph.UvMax.x, glyph.UvMin.y}, color);
+        AddQuad(texture, corners, {glyph.UvMin.x, glyph.UvMax.y}, {glyph.UvMax.x, glyph.UvMin.y},
+                color);
     }
 }
 
@@ -282,6 +295,7 @@ void UiRenderer::Flush(RenderStats& stats) {
 
 void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats) {
     ++frame_;
+    const std::uint64_t builtBefore = sheets_.Built();
     vertices_.clear();
     runs_.clear();
     // Labels standing in the world go under every canvas.
@@ -317,8 +331,10 @@ void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats)
     Flush(stats);
     glDisable(GL_BLEND);
 
-    std::erase_if(
-        sheets_, [&](const auto& entry) { return frame_ - entry.second.LastUsed > SheetLifetime; });
+    std::erase_if(labelSizes_, [&](const auto& entry) { return entry.second.Drawn != frame_; });
+    sheets_.EndFrame([this](const GlyphSheet& sheet) { sheetTextures_.erase(&sheet); });
+    stats.GlyphSheetsBuilt += static_cast<int>(sheets_.Built() - builtBefore);
+    stats.GlyphSheets = static_cast<int>(sheets_.Count());
 }
 
 }  // namespace Engine::Render

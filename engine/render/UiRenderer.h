@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/Rect.h"
 #include "engine/render/GlObjects.h"
-#include "engine/render/GlyphSheet.h"
+#include "engine/render/GlyphSheetCache.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -27,10 +27,16 @@ namespace Engine::Render {
 
 // Draws the scene's canvases over the 3D picture, in the UI's drawing order:
 // images (a sprite or a plain rectangle, tinted, cut to their fill amount)
-// and text labels (from glyph sheets made at the size each label has on this
-// screen), all faded by their canvas groups and turned by their rotation.
-// Widgets that share a texture go in one call. Text labels outside any canvas
-// stand in the world, face the camera and are drawn under the canvases.
+// and text labels, all faded by their canvas groups and turned by their
+// rotation. Widgets that share a texture go in one call. Text labels outside
+// any canvas stand in the world, face the camera and are drawn under the
+// canvases.
+//
+// A canvas label that keeps its size is drawn from a sheet of its own size on
+// this screen, as sharp as the font rasterises. Text whose size is on the
+// move (every label standing in the world, a canvas label while it is being
+// scaled) is drawn from the sheet cache's ladder, so it does not cost a sheet
+// for every size it passes.
 class UiRenderer {
   public:
     // Needs a current GL 3.3 context. defaultFont is used by labels that
@@ -45,10 +51,13 @@ class UiRenderer {
         glm::vec2 Uv;
         glm::vec4 Color;
     };
-    struct Sheet {
-        std::unique_ptr<GlyphSheet> Glyphs;
-        GlTexture Texture;
-        std::uint64_t LastUsed = 0;
+    // The size a canvas label was last drawn at, to tell a settled label
+    // from one being scaled.
+    struct LabelSize {
+        int Pixels = 0;
+        // Draws in a row at that size.
+        int Steady = 0;
+        std::uint64_t Drawn = 0;
     };
     struct Sprite {
         GlTexture Texture;
@@ -58,11 +67,14 @@ class UiRenderer {
     void AddImage(const Image& image);
     void AddText(const Text& text);
     void AddWorldText(const Text& text, const Camera& camera, glm::vec2 screen);
-    void AddGlyphs(const Text& text, const Rect& box, float pixels, TextAlignment alignment);
+    // ownSize: from the sheet of the text's own whole-pixel size, else from
+    // the ladder's rung above it.
+    void AddGlyphs(const Text& text, const Rect& box, float pixels, TextAlignment alignment,
+                   bool ownSize);
     // Corners in screen pixels, counter-clockwise from the lower left.
     void AddQuad(GLuint texture, const glm::vec2 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax,
                  glm::vec4 color);
-    Sheet* SheetFor(const std::filesystem::path& font, int pixels);
+    GLuint TextureFor(const GlyphSheet& sheet);
     GLuint SpriteFor(const std::filesystem::path& file);
     void Flush(RenderStats& stats);
     void WarnOnce(const std::string& message);
@@ -73,7 +85,9 @@ class UiRenderer {
     std::size_t bufferCapacity_ = 0;
     GlTexture white_;
     std::filesystem::path defaultFont_;
-    std::map<std::pair<std::filesystem::path, int>, Sheet> sheets_;
+    GlyphSheetCache sheets_;
+    std::unordered_map<const GlyphSheet*, GlTexture> sheetTextures_;
+    std::unordered_map<const Text*, LabelSize> labelSizes_;
     std::map<std::filesystem::path, Sprite> sprites_;
     std::uint64_t frame_ = 0;
     // Quads in drawing order; a run of quads on one texture is one call.

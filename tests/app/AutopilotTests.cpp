@@ -21,8 +21,12 @@ TEST_P(AutopilotRun, WinsTheShippedSetAndReportsItsFinale) {
     const nlohmann::json report = Report();
     EXPECT_EQ(report["outcome"], "win");
     EXPECT_EQ(report["frames"], report["finishFrame"].get<int>() + 1);
-    ASSERT_TRUE(report["finale"].is_object()) << report.dump(2);
-    EXPECT_GE(report["finale"]["highestStep"], 1);
+    const nlohmann::json& finale = report["finale"];
+    ASSERT_TRUE(finale.is_object()) << report.dump(2);
+    // The whole tower stands before the stairs, and its top row climbs to the
+    // step of its own height.
+    EXPECT_TRUE(finale["stackedBeforeStairs"]) << finale.dump();
+    EXPECT_EQ(finale["highestStep"], finale["rows"].size()) << finale.dump();
 }
 
 // What the pilot did, played again from its recording without it, is the

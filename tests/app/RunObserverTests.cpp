@@ -73,7 +73,7 @@ class ShippedRun : public testing::Test {
         constexpr float finish = 12.0f;
         At(scene, {"PlatformsLevel1", "FinishLine"})["position"][2] = finish;
         At(scene, {"PlatformsLevel1", "Stairs"})["position"][2] = finish + gap;
-        At(scene, {"TestSettings"})["components"][0]["fields"]["agentsCount"] = 36;
+        At(scene, {"TestSettings"})["components"][0]["fields"]["agentsCount"] = 25;
         std::ofstream(copy / "scene.json") << scene.dump(2);
         std::ofstream(copy / "tab.txt") << "frame 10 key Tab\n";
         return copy;
@@ -138,7 +138,7 @@ TEST_F(ShippedRun, ARunStoppedBeforeTheEndTellsNoEnding) {
     }
 }
 
-// Stacking takes 2 seconds for a crowd of 36: stairs 3 units past the line
+// Stacking takes 2.4 seconds for a crowd of 25: stairs 3 units past the line
 // are touched long before, stairs 50 units past it only well after.
 TEST_F(ShippedRun, TheTowerCountsAsStackedOnlyWhenItStoodCompleteBeforeTheStairs) {
     for (const auto& [gap, stacked] : {std::pair{3.0f, false}, std::pair{50.0f, true}}) {
@@ -150,12 +150,12 @@ TEST_F(ShippedRun, TheTowerCountsAsStackedOnlyWhenItStoodCompleteBeforeTheStairs
         ExpectFinishedIn(report, "win");
         ExpectConsistentFinale(report);
         const json& finale = report["finale"];
-        EXPECT_EQ(finale["agents"], 36);
-        EXPECT_EQ(finale["rows"], json::parse("[11, 9, 7, 5, 3, 1]"));
+        EXPECT_EQ(finale["agents"], 25);
+        EXPECT_EQ(finale["rows"], json::parse("[11, 9, 3, 1, 1]"));
         EXPECT_EQ(finale["stackedBeforeStairs"], stacked);
         if (stacked) {
             // Each row walks into the step of its own height.
-            EXPECT_EQ(finale["highestStep"], 6);
+            EXPECT_EQ(finale["highestStep"], 5);
         }
     }
 }

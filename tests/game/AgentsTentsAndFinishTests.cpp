@@ -140,9 +140,9 @@ TEST_F(TentsAndFinish, TheFinishLineEndsTheRunAndSlidesTheCrowdToTheStairs) {
     Touch(*crowd[1], *line);
     Frames(1);
     ASSERT_FALSE(stairsEvents.empty());
-    EXPECT_EQ(stairsEvents.back(), 2u) << "each contact of the frame repeats the ending";
+    EXPECT_EQ(stairsEvents.back(), 1u) << "two contacts in one frame make one finish";
     EXPECT_EQ(Count<Quellbank::EnterStairsEvent>(), 0u) << "gone at the end of the run phase";
-    EXPECT_EQ(Count<Quellbank::GameOverTag>(), 2u);
+    EXPECT_EQ(Count<Quellbank::GameOverTag>(), 1u);
     EXPECT_FALSE(line->GetComponent<Quellbank::FinishEffector>());
     ASSERT_TRUE(line->GetComponent<Engine::Collider>()) << "the line itself stays";
     EXPECT_TRUE(line->GetComponent<Engine::Collider>()->Enabled());
@@ -154,7 +154,7 @@ TEST_F(TentsAndFinish, TheFinishLineEndsTheRunAndSlidesTheCrowdToTheStairs) {
     Touch(*crowd[2], *line);
     Frames(1);
     EXPECT_EQ(stairsEvents.back(), 0u) << "a used line is plain ground";
-    EXPECT_EQ(Count<Quellbank::GameOverTag>(), 2u);
+    EXPECT_EQ(Count<Quellbank::GameOverTag>(), 1u);
 }
 
 }  // namespace

@@ -232,6 +232,34 @@ TEST_F(CrowdSize, AnAbsurdSizeIsHeldAtTheLargestCrowdWithAWarning) {
     log.Lines.clear();
 }
 
+// A request to lay the crowd out again is made at one size and carried out a
+// run phase later: agents killed in between (a fight, the river) stay dead,
+// and an emptied crowd is not spawned anew. A request for a size is kept.
+TEST_F(CrowdSize, ALayoutAgainTakesTheCrowdAsItIsWhenCarriedOut) {
+    struct Case {
+        int Killed;
+        bool Relayout;
+        std::size_t After;
+    };
+    for (const Case c : {Case{2, true, 4u}, Case{6, true, 0u}, Case{2, false, 6u}}) {
+        SCOPED_TRACE(std::to_string(c.Killed) + (c.Relayout ? " relayout" : " size"));
+        world.DeleteAll<PlayerAgentComponent>();
+        while (Container().ChildCount() > 0) {
+            Container().GetChild(0).SetParent(nullptr);
+        }
+        Request(6);
+        runtime.RunFrame();
+        ASSERT_EQ(Count<PlayerAgentComponent>(), 6u);
+        Pellorin::WorldExtensions::NewEntityWith(world, ChangeAgentsCountRequest{6, c.Relayout});
+        for (int i = 0; i < c.Killed; ++i) {
+            world.Destroy(FilterOf<PlayerAgentComponent>().GetEntity(0));
+        }
+        runtime.RunFrame();
+        EXPECT_EQ(Count<PlayerAgentComponent>(), c.After);
+        EXPECT_EQ(Count<FinishGameRequest>(), 0u) << "the empty crowd's loss is not this request's";
+    }
+}
+
 TEST_F(CrowdSize, OneRequestPerFrameTheOthersWait) {
     Request(2);
     Request(5);

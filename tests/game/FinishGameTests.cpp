@@ -16,6 +16,7 @@
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "game/FlowComponents.h"
+#include "game/StairMultiplier.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using Engine::PublisherNotification;
 using Pellorin::WorldExtensions::NewEntityWith;
 using Quellbank::FinishGameRequest;
 using Quellbank::FinishGameVariant;
+using Quellbank::StairsReachedComponent;
 using Quellbank::WinLoseScreen;
 using testing::ElementsAre;
 
@@ -71,6 +73,8 @@ std::vector<Track> Timeline(bool win) {
     const auto glow = [](const WinLoseScreen& s) { return s.GlowImage()->GetColor().A; };
     const auto coins = [](const WinLoseScreen& s) { return s.CoinsImage()->GetColor().A; };
     const auto coinsCount = [](const WinLoseScreen& s) { return s.CoinsCount()->GetColor().A; };
+    const auto multiplier = [](const WinLoseScreen& s) { return s.MultiplierText()->GetColor().A; };
+    const auto reward = [](const WinLoseScreen& s) { return s.RewardText()->GetColor().A; };
     const auto stars = [](const WinLoseScreen& s) {
         return s.StarsContainer()->AnchoredPosition().y;
     };
@@ -85,6 +89,8 @@ std::vector<Track> Timeline(bool win) {
             {"glow turn", GlowDegrees, 45, 0, 1.5f, 2.5f, OutQuintHalfway},
             {"coins", coins, 0, 1, 2.5f, 3.0f},
             {"coin amount", coinsCount, 0, 1, 2.5f, 3.0f},
+            {"tower multiplier", multiplier, 0, 1, 2.5f, 3.0f},
+            {"tower reward", reward, 0, 1, 2.5f, 3.0f},
             {"stars", stars, -1400, 0, 2.5f, 3.0f},
             {"bottom frame", downFrame, -320, 150, 3.0f, 3.5f},
         };
@@ -96,6 +102,8 @@ std::vector<Track> Timeline(bool win) {
         {"glow turn", GlowDegrees, 45, 45, 0.0f, 0.0f},
         {"coins", coins, 0, 1, 1.0f, 1.5f},
         {"coin amount", coinsCount, 0, 1, 1.0f, 1.5f},
+        {"tower multiplier", multiplier, 0, 1, 1.0f, 1.5f},
+        {"tower reward", reward, 0, 1, 1.0f, 1.5f},
         {"stars", stars, -1400, 0, 1.0f, 1.5f},
         {"bottom frame", downFrame, -320, 150, 1.5f, 2.0f},
     };
@@ -237,6 +245,57 @@ TEST_F(FinishGame, WithoutARequestNothingEnds) {
     EXPECT_EQ(GameOverCount(), 0u);
     EXPECT_FALSE(ResultScreen().Object().ActiveSelf());
     EXPECT_THAT(Notifications(), ElementsAre(Started()));
+}
+
+// The factor of the nth step, summed the way the stairs sum it.
+float StepMultiplier(int step) {
+    float multiplier = Quellbank::StairMultiplier::First;
+    for (int i = 1; i < step; ++i) {
+        multiplier += Quellbank::StairMultiplier::Step;
+    }
+    return multiplier;
+}
+
+struct TowerCase {
+    const char* Name;
+    FinishGameVariant Variant;
+    // 0: the tower touched no step, so nothing recorded one.
+    int StepReached;
+    const char* Multiplier;
+    const char* Reward;
+};
+
+// The shipped screen is authored with placeholder labels, so a blank here
+// shows that the resolution cleared them.
+TEST_F(FinishGame, AWinShowsTheTowersStepAndTheCoinsItEarnsALossShowsNoReward) {
+    const TowerCase cases[] = {
+        {"first step", FinishGameVariant::Win, 1, "x1.0", "+100"},
+        {"fifth step", FinishGameVariant::Win, 5, "x1.8", "+180"},
+        // 2.8000004 on the tenth: neither label may show the float's tail.
+        {"tenth step", FinishGameVariant::Win, 10, "x2.8", "+280"},
+        {"no step touched", FinishGameVariant::Win, 0, "", ""},
+        {"loss after a step", FinishGameVariant::Lose, 3, "", ""},
+        {"loss", FinishGameVariant::Lose, 0, "", ""},
+    };
+    for (const TowerCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Begin(1);
+        runtime.RunFrame();
+        if (c.StepReached > 0) {
+            NewEntityWith(World(),
+                          StairsReachedComponent{{}, c.StepReached, StepMultiplier(c.StepReached)});
+        }
+        NewEntityWith(World(), FinishGameRequest{c.Variant});
+        runtime.RunFrame();
+
+        EXPECT_EQ(ResultScreen().MultiplierText()->GetText(), c.Multiplier);
+        EXPECT_EQ(ResultScreen().RewardText()->GetText(), c.Reward);
+        // The coin amount stays as authored, and the publisher still gets no score.
+        EXPECT_EQ(ResultScreen().CoinsCount()->GetText(), "+100");
+        EXPECT_THAT(Notifications(),
+                    ElementsAre(Started(), Finished(c.Variant == FinishGameVariant::Win)));
+        publisher = Engine::RecordingPublisher();
+    }
 }
 
 // The stairs raise the stored level before the win is declared; the result

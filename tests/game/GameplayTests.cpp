@@ -110,6 +110,38 @@ TEST_F(Gameplay, TabAsksOnceForTheTestCrowdSize) {
     EXPECT_THAT(RequestedCounts(world), testing::IsEmpty());
 }
 
+// Once the run is over, won or lost, the shortcuts for trying things out ask
+// for nothing: a crowd would spawn at the stairs, and an empty one would end
+// the finished run a second time.
+TEST_F(Gameplay, TheTestShortcutsDoNothingOnceTheRunIsOver) {
+    for (const auto variant :
+         {Quellbank::FinishGameVariant::Win, Quellbank::FinishGameVariant::Lose}) {
+        SCOPED_TRACE(static_cast<int>(variant));
+        Ecs::World& world = Started();
+        NewEntityWith(world, Quellbank::FinishGameRequest{variant});
+        runtime.RunFrame();
+        ASSERT_EQ(CountOf(world, "GameOverTag"), 1u);
+        const std::size_t crowd = CountOf(world, "PlayerAgentComponent");
+        const std::size_t notified = publisher.Notifications().size();
+
+        input.PressKey(Engine::Key::Tab);
+        input.Queue([](Engine::Input& in) {
+            in.TouchDown(1, {100.0f, 500.0f});
+            in.TouchDown(2, {300.0f, 500.0f});
+        });
+        runtime.RunFrame();
+        EXPECT_THAT(RequestedCounts(world), testing::IsEmpty());
+        runtime.RunFrame();
+        EXPECT_EQ(CountOf(world, "PlayerAgentComponent"), crowd);
+        EXPECT_EQ(publisher.Notifications().size(), notified);
+        input.Queue([](Engine::Input& in) {
+            in.TouchUp(1);
+            in.TouchUp(2);
+        });
+        runtime.UnloadScene();
+    }
+}
+
 TEST_F(Gameplay, GoesWithTheSceneAndOnlyWithIt) {
     Started();
     Frames(3);

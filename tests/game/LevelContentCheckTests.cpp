@@ -144,6 +144,9 @@ const BrokenCase BrokenCases[] = {
          steps.erase(steps.begin() + 3, steps.end());
      },
      "stairs", "platform set 1"},
+    {"stairs so close to the finish that the tower is not stacked before them",
+     [](Json& s, auto&) { At(s, "PlatformsLevel2/Stairs")["position"][2] = 300; }, "stairs",
+     "platform set 2"},
     {"a river longer than a jump with no raft run",
      [](Json& s, auto&) { Remove(s, "PlatformsLevel1/River/Rafts"); }, "river", "platform set 1"},
     {"a raft run with no jump at its far end",
@@ -174,8 +177,13 @@ const BrokenCase BrokenCases[] = {
     {"no confetti", [](Json& s, auto&) { Remove(s, "PlatformsLevel1/Confetti"); }, "confetti",
      "platform set 1"},
     {"an ally group beyond the camera's band",
-     [](Json& s, auto&) { At(s, "PlatformsLevel1/Allies")["position"][0] = 9; }, "group",
-     "platform set 1"},
+     [](Json& s, const std::filesystem::path& folder) {
+         // A band narrow enough that a group within the crowd's reach is beyond it.
+         EditFile(folder / "settings/Settings.json",
+                  [](Json& settings) { settings["fields"]["cameraHorizontalConstraint"] = 3.0; });
+         At(s, "PlatformsLevel1/Allies")["position"][0] = 3.5;
+     },
+     "group", "platform set 1"},
     {"a tent that empties the crowd",
      [](Json& s, auto&) {
          Fields(At(s, "PlatformsLevel2/Tent"), "Quellbank.Tent")["agentsCountMultiplier"] = 0;

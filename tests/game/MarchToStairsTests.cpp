@@ -74,8 +74,8 @@ class March : public Finale {
 class EverySet : public March, public testing::WithParamInterface<int> {};
 
 TEST_P(EverySet, TheTowerMarchesOntoTheStairsRowByRowAndWins) {
-    // One row of each width: 2 seconds to stack.
-    Prepare(GetParam(), 36, 2.0f);
+    // Five rows, as many as the first set has steps: 2.4 seconds to stack.
+    Prepare(GetParam(), 25, 2.4f);
     EnterStairs();
     runtime.RunFrame();
     const double begun = runtime.GetTime().GameTime();
@@ -90,12 +90,12 @@ TEST_P(EverySet, TheTowerMarchesOntoTheStairsRowByRowAndWins) {
     const float stoppedAt = Container().Position().z;
     RunFor(0.5f);
     EXPECT_EQ(Container().Position().z, stoppedAt);
-    const std::vector<int> rows = RowOfEach({11, 9, 7, 5, 3, 1});
+    const std::vector<int> rows = RowOfEach({11, 9, 3, 1, 1});
     for (std::size_t i = 0; i < agents.size(); ++i) {
         SCOPED_TRACE("agent " + std::to_string(i));
         ExpectOnStep(*agents[i], rows[i]);
     }
-    const float topStepView = steps[5]->GetTransform().Position().y + 10.0f;
+    const float topStepView = steps[4]->GetTransform().Position().y + 10.0f;
     EXPECT_NEAR(CameraOffset().y, topStepView, 1e-4f);
     // Meanwhile the turn towards the stairs goes on, leaving the height alone.
     ASSERT_LT(runtime.GetTime().GameTime() - begun, 4.8);
@@ -136,9 +136,9 @@ TEST_F(March, ALoneAgentWinsAtItsFirstStepAndStaysWhereItTouched) {
 }
 
 TEST_F(March, RowsAboveTheTopStepNeverLeaveSoTheRunIsNotWon) {
-    // 16 rows against the 10 steps of set 1.
+    // 16 rows against the 5 steps of set 1.
     Prepare(1, 100, 1.92f);
-    ASSERT_EQ(steps.size(), 10u);
+    ASSERT_EQ(steps.size(), 5u);
     EnterStairs();
     RunFor(6.0f);
 
@@ -148,15 +148,15 @@ TEST_F(March, RowsAboveTheTopStepNeverLeaveSoTheRunIsNotWon) {
     int left = 0;
     for (std::size_t i = 0; i < agents.size(); ++i) {
         SCOPED_TRACE("agent " + std::to_string(i));
-        if (rows[i] < 10) {
+        if (rows[i] < 5) {
             ExpectOnStep(*agents[i], rows[i]);
         } else {
             EXPECT_EQ(agents[i]->GetTransform().Parent(), &Container());
             ++left;
         }
     }
-    EXPECT_EQ(left, 14);
-    EXPECT_EQ(Container().ChildCount(), 14);
+    EXPECT_EQ(left, 49);
+    EXPECT_EQ(Container().ChildCount(), 49);
     // Still marching, far past the stairs.
     const float z = Container().Position().z;
     runtime.RunFrame();
@@ -241,13 +241,13 @@ TEST_F(StepContacts, LeaveEachAgentAndTheCameraFollowsTheLatestStepUpOrDown) {
 
     // The last agent touching two steps at once leaves, and wins, once.
     Touch(0, 2);
-    Touch(0, 6);
+    Touch(0, 3);
     runtime.RunFrame();
     EXPECT_FALSE(InTower(0));
     EXPECT_THAT(finishes, ElementsAre(FinishGameVariant::Win));
     EXPECT_EQ(Count("MoveAgentsToStairsRequest"), 0u);
     RunFor(0.4f);
-    EXPECT_FLOAT_EQ(CameraOffset().y, StepView(6));
+    EXPECT_FLOAT_EQ(CameraOffset().y, StepView(3));
 
     // Later contacts win nothing more, but a lower step lowers the camera.
     Touch(0, 0);

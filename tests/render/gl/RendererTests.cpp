@@ -19,6 +19,7 @@
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "engine/render/FontLocator.h"
+#include "engine/render/GlyphSheetCache.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -297,6 +298,97 @@ TEST_F(RendererTest, ALabelOutsideAnyCanvasStandsInTheWorldWhereTheCameraSeesIt)
         }
         SCOPED_TRACE(testing::Message() << "label at " << at.x << ", " << at.y);
         EXPECT_GT(magenta, 40);
+    }
+}
+
+TEST_F(RendererTest, AWorldLabelGrowingOnScreenMakesASheetOnlyForEachRungItReaches) {
+    ASSERT_FALSE(Render::FindFont(Render::DefaultFontPattern).empty());
+    // Seen straight on, the label's height on screen is in proportion to its size.
+    camera->GetTransform().SetPosition({0.0f, 1.0f, -10.0f});
+    camera->GetTransform().SetEulerAngles({0.0f, 0.0f, 0.0f});
+    Ref<SceneObject> object = scene.CreateObject("step label");
+    object->GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    Ref<Engine::Text> text = object->AddComponent<Engine::Text>();
+    text->SetText("x1.4");
+    const float perUnit = glm::length(camera->WorldToScreenPoint({0.0f, 2.0f, 0.0f}, pixels) -
+                                      camera->WorldToScreenPoint({0.0f, 1.0f, 0.0f}, pixels));
+    const auto drawAt = [&](float onScreen) {
+        // FontSize is in hundredths of a world unit.
+        text->SetFontSize(onScreen * 100.0f / perUnit);
+        renderer->Draw(scene, pixels);
+        return renderer->LastFrame().GlyphSheetsBuilt;
+    };
+    ASSERT_EQ(Render::GlyphSheetCache::LadderSize(39.0f), 45);
+    ASSERT_EQ(Render::GlyphSheetCache::LadderSize(44.9f), 45);
+    EXPECT_EQ(drawAt(39.0f), 1);
+    for (const float size : {40.3f, 41.7f, 43.2f, 44.9f, 39.5f}) {
+        EXPECT_EQ(drawAt(size), 0) << size;
+    }
+    EXPECT_EQ(drawAt(50.0f), 1) << "another rung";
+    EXPECT_EQ(drawAt(42.0f), 0) << "the first rung is still kept";
+
+    // A swing through every size, as the finale's camera makes: each rung is
+    // made once at most and the kept sheets stay bounded.
+    int built = 0;
+    for (float size = 3.0f; size < 250.0f; size *= 1.04f) {
+        built += drawAt(size);
+        ASSERT_LE(renderer->LastFrame().GlyphSheets, int{Render::GlyphSheetCache::Capacity});
+    }
+    EXPECT_LE(built, 25 - 2);
+    EXPECT_GE(built, 15);
+}
+
+TEST_F(RendererTest, ACanvasLabelBeingScaledUsesTheLadderAndGetsItsOwnSheetOnceItStays) {
+    ASSERT_FALSE(Render::FindFont(Render::DefaultFontPattern).empty());
+    Ref<SceneObject> canvas = Canvas();
+    Ref<Engine::Text> text =
+        Widget(canvas, {270.0f, 500.0f}, {400.0f, 120.0f})->AddComponent<Engine::Text>();
+    text->SetColor({1.0f, 0.0f, 1.0f, 1.0f});
+    text->SetText("Level 12");
+    const auto drawAt = [&](float size) {
+        text->SetFontSize(size);
+        const Render::Picture picture = Draw();
+        return std::make_pair(renderer->LastFrame().GlyphSheetsBuilt, picture);
+    };
+    const auto magentaBounds = [&](const Render::Picture& picture) {
+        Engine::Rect bounds{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (int y = 400; y < 600; ++y) {
+            for (int x = 0; x < pixels.x; ++x) {
+                const glm::vec2 at(static_cast<float>(x), static_cast<float>(y));
+                const Rgb seen = PixelAt(picture, at);
+                if (seen.R > 120 && seen.G < 100 && seen.B > 120) {
+                    bounds.Min = glm::min(bounds.Min, at);
+                    bounds.Max = glm::max(bounds.Max, at);
+                }
+            }
+        }
+        return bounds;
+    };
+    EXPECT_EQ(drawAt(37.0f).first, 1) << "a label shows at its own size from its first frame";
+    EXPECT_EQ(drawAt(39.0f).first, 1) << "the rung above it, for all that follow";
+    for (const float size : {40.0f, 41.0f, 43.0f, 44.0f}) {
+        EXPECT_EQ(drawAt(size).first, 0) << size;
+    }
+    const auto [_, scaled] = drawAt(42.0f);
+    int built = 0;
+    Render::Picture settled;
+    for (int frame = 0; frame < 20; ++frame) {
+        std::tie(std::ignore, settled) = drawAt(42.0f);
+        built += renderer->LastFrame().GlyphSheetsBuilt;
+    }
+    EXPECT_EQ(built, 1) << "its own size, once it stays";
+    EXPECT_EQ(renderer->LastFrame().GlyphSheetsBuilt, 0);
+
+    // Settled, it looks as a label that was never scaled; from the rung it
+    // stood in the same place.
+    renderer = std::make_unique<Render::Renderer>();
+    EXPECT_EQ(Draw().Pixels, settled.Pixels);
+    const Engine::Rect own = magentaBounds(settled);
+    const Engine::Rect rung = magentaBounds(scaled);
+    ASSERT_LT(own.Min.x, own.Max.x);
+    for (const auto& [a, b] : {std::pair{own.Min, rung.Min}, std::pair{own.Max, rung.Max}}) {
+        EXPECT_NEAR(a.x, b.x, 2.0f);
+        EXPECT_NEAR(a.y, b.y, 2.0f);
     }
 }
 
