@@ -79,6 +79,8 @@ void FinishGameSystem::ShowLevelFailed(const WinLoseScreen& screen) {
     screen.WinLoseText()->SetText("LEVEL FAILED!");
     screen.BackgroundImage()->SetColor(FailedBackground);
     screen.CoinsImage()->SetColor(FailedCoins);
+    // The dull coin shows what was not earned.
+    screen.CoinsCount()->SetText("+0");
     // Each star's second child is its filled look: a lost level earns none.
     const Engine::Transform& stars = screen.StarsContainer()->GetTransform();
     for (int i = 0; i < stars.ChildCount(); ++i) {

@@ -1,6 +1,11 @@
 #include "game/SetLevelSystem.h"
 
+#include <string>
+
+#include "engine/Preferences.h"
 #include "engine/Runtime.h"
+#include "engine/Text.h"
+#include "game/GameplayScreen.h"
 #include "game/Levels.h"
 
 namespace Quellbank {
@@ -10,6 +15,13 @@ void SetLevelSystem::Init() {
     _environment->PlatformsLevel1()->Object().SetActive(level == 1);
     _environment->PlatformsLevel2()->Object().SetActive(level == 2);
     _environment->PlatformsLevel3()->Object().SetActive(level == 3);
+    // The menu already tells the player which level waits; the gameplay
+    // screen writes the same number again as the run begins.
+    const Engine::Ref<GameplayScreen>& screen = _environment->CanvasEnv().GameplayScreen();
+    if (screen && screen->LevelNumberLabel()) {
+        screen->LevelNumberLabel()->SetText(std::to_string(
+            _environment->GetRuntime().GetPreferences().GetInt(Levels::CurrentLevelKey, 0)));
+    }
 }
 
 }  // namespace Quellbank

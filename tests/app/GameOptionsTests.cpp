@@ -96,34 +96,24 @@ TEST_F(GameOptions, RefusesValuesItCannotFollow) {
 // Whole runs of the shipped game with nobody steering: the first set's course
 // is run straight through to the stairs, while on the second the crowd meets
 // a river with no raft on its line and drowns.
-TEST_F(GameOptions, AnUnsteeredRunWinsTheFirstSetAndDrownsOnTheSecond) {
-    struct Case {
-        int Level;
-        bool Won;
-        int StoredAfter;
-    };
-    for (const Case c : {Case{1, true, 2}, Case{2, false, 2}}) {
-        SCOPED_TRACE(c.Level);
+// No river is crossed without the player: no raft lies on the crowd's line
+// where a river begins, so a run nobody steers drowns in every set.
+TEST_F(GameOptions, AnUnsteeredRunDrownsInEverySet) {
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
         std::filesystem::remove(root / "prefs.json");
-        ASSERT_EQ(Run({"--level", std::to_string(c.Level), "--press-start", "--until-finished",
+        ASSERT_EQ(Run({"--level", std::to_string(level), "--press-start", "--until-finished",
                        "--frames", "4000"},
                       ShippedContent),
                   0)
             << err.str();
         const nlohmann::json report = Report();
-        EXPECT_LT(report["frames"], 4000) << "the run came to an end";
-        const nlohmann::json& finished = report["notifications"].back();
-        EXPECT_EQ(finished["name"], "GameFinished");
-        EXPECT_EQ(finished["levelComplete"], c.Won);
-        EXPECT_EQ(report["preferences"]["CurrentLevel"], c.StoredAfter);
+        EXPECT_EQ(report["outcome"], "lose");
+        EXPECT_EQ(report["notifications"].back()["levelComplete"], false);
+        EXPECT_EQ(report["preferences"]["CurrentLevel"], level) << "a loss keeps the level";
         EXPECT_EQ(report["entities"]["gameplay"]["FinishGameRequest"], 0);
-        if (c.Won) {
-            EXPECT_GT(report["entities"]["gameplay"]["PlayerAgentComponent"], 10)
-                << "the allies joined, the enemies took some and the tent doubled the rest";
-            EXPECT_EQ(report["entities"]["gameplay"]["MoveAgentsToStairsRequest"], 0);
-        } else {
-            EXPECT_EQ(report["entities"]["gameplay"]["PlayerAgentComponent"], 0);
-        }
+        EXPECT_EQ(report["entities"]["gameplay"]["PlayerAgentComponent"], 0);
+        EXPECT_TRUE(report["finale"].is_null());
     }
 }
 

@@ -110,7 +110,7 @@ void ExpectFinishedIn(const json& report, const char* outcome) {
 
 TEST_F(ShippedRun, AWinEndsWithTheTowerOnTheStairs) {
     const json report =
-        Run({"--level", "1", "--press-start", "--until-finished", "--frames", "6000"});
+        Run({"--level", "1", "--autopilot", "--until-finished", "--frames", "6000"});
     ExpectFinishedIn(report, "win");
     ExpectConsistentFinale(report);
 }

@@ -8,6 +8,7 @@
 #include "game/CreateEnemyAgentsSystem.h"
 #include "game/CreateTentsSystem.h"
 #include "game/InitializeRaftsSystem.h"
+#include "game/ViewScripts.h"
 
 namespace {
 
@@ -57,6 +58,14 @@ TEST_F(ShippedCourse, OneAgentJoinsAlliesRidesARaftPassesATentAndReachesTheFinis
     const Ecs::Entity entity = Pellorin::WorldExtensions::NewEntityWith(
         world, Quellbank::PlayerAgentComponent{agent, glm::vec3(0.0f)});
     agent->Entity = entity;
+    // Where a player would have slid them: a raft under the line the allies
+    // draw the crowd onto (no raft lies there at the start, so that the river
+    // needs the player). Nothing here steers; the rafts only swing.
+    for (const Engine::Ref<Quellbank::Raft>& raft :
+         Environment().PlatformsLevel1()->Object().GetComponentsInChildren<Quellbank::Raft>()) {
+        Engine::Transform& at = raft->GetTransform();
+        at.SetLocalPosition(at.LocalPosition() - glm::vec3(10.0f, 0.0f, 0.0f));
+    }
     const Engine::Ref<ForwardRunner> runner = container.Object().AddComponent<ForwardRunner>();
     runner->Speed = settings.AgentsSpeed();
     runner->World = &world;

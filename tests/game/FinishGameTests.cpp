@@ -290,8 +290,10 @@ TEST_F(FinishGame, AWinShowsTheTowersStepAndTheCoinsItEarnsALossShowsNoReward) {
 
         EXPECT_EQ(ResultScreen().MultiplierText()->GetText(), c.Multiplier);
         EXPECT_EQ(ResultScreen().RewardText()->GetText(), c.Reward);
-        // The coin amount stays as authored, and the publisher still gets no score.
-        EXPECT_EQ(ResultScreen().CoinsCount()->GetText(), "+100");
+        // The coin amount stays as authored on a win; a loss earns none. The
+        // publisher still gets no score.
+        EXPECT_EQ(ResultScreen().CoinsCount()->GetText(),
+                  c.Variant == FinishGameVariant::Win ? "+100" : "+0");
         EXPECT_THAT(Notifications(),
                     ElementsAre(Started(), Finished(c.Variant == FinishGameVariant::Win)));
         publisher = Engine::RecordingPublisher();

@@ -46,6 +46,17 @@ TEST_F(Menu, ShowsExactlyThePlatformSetTheStoredLevelPicks) {
     }
 }
 
+TEST_F(Menu, ShowsTheStoredLevelBeforeTheRunStarts) {
+    for (const int stored : {1, 4, 7}) {
+        Preferences().SetInt("CurrentLevel", stored);
+        Load(Fixtures / "menu");
+        runtime.RunFrame();
+        EXPECT_EQ(Environment().CanvasEnv().GameplayScreen()->LevelNumberLabel()->GetText(),
+                  std::to_string(stored));
+        runtime.UnloadScene();
+    }
+}
+
 TEST_F(Menu, GetLevelPlatformIsTheActivatedSetAndFollowsTheStoredLevel) {
     Preferences().SetInt("CurrentLevel", 4);
     Load(Fixtures / "menu");
