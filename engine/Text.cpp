@@ -1,5 +1,7 @@
 #include "engine/Text.h"
 
+#include "engine/CanvasGroup.h"
+
 #include "engine/Error.h"
 #include "engine/Fields.h"
 
@@ -21,12 +23,18 @@ void Text::SetAlignment(TextAlignment alignment) {
     alignment_ = std::string(NameOfChoice<TextAlignment>(TextAlignmentNames, alignment));
 }
 
+Color Text::EffectiveOutlineColor() const {
+    return outlineColor_.WithAlpha(outlineColor_.A * CanvasGroup::AlphaAt(Object()));
+}
+
 void Text::DescribeFields(Fields<Text>& fields) {
     fields.Include<Graphic>();
     fields.Field("text", &Text::text_).Optional();
     fields.Field("fontSize", &Text::fontSize_).Optional().Range(0.0f, MaximumFontSize);
     fields.Field("alignment", &Text::alignment_).Optional();
     fields.Field("font", &Text::font_).Optional();
+    fields.Field("outlineColor", &Text::outlineColor_).Optional();
+    fields.Field("outlineWidth", &Text::outlineWidth_).Optional().Range(0.0f, MaximumOutlineWidth);
     fields.Check([](const Text& text) {
         return CheckChoice<TextAlignment>(TextAlignmentNames, "alignment", text.alignment_);
     });

@@ -48,8 +48,18 @@ class Text final : public Graphic {
     void SetAlignment(TextAlignment alignment);
     const ContentFile& Font() const { return font_; }
     void SetFont(ContentFile font) { font_ = std::move(font); }
+    // A rim of this colour around every glyph, so the text reads on any
+    // background; its width is a share of the font size (0: none). It fades
+    // with the text's canvas groups.
+    Color OutlineColor() const { return outlineColor_; }
+    void SetOutlineColor(Color color) { outlineColor_ = color; }
+    float OutlineWidth() const { return outlineWidth_; }
+    void SetOutlineWidth(float width) { outlineWidth_ = width; }
+    // The outline as drawn: its colour with the canvas groups' fade.
+    Color EffectiveOutlineColor() const;
 
     static constexpr float MaximumFontSize = 10000.0f;
+    static constexpr float MaximumOutlineWidth = 0.25f;
     static void DescribeFields(Fields<Text>& fields);
 
   private:
@@ -57,6 +67,8 @@ class Text final : public Graphic {
     float fontSize_ = 36.0f;
     std::string alignment_ = "center";
     ContentFile font_;
+    Color outlineColor_{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth_ = 0.0f;
 };
 
 }  // namespace Engine

@@ -1,10 +1,13 @@
 #include "game/UpdateCounterLabelsSystem.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <glm/vec3.hpp>
 #include <string>
 
 #include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -12,6 +15,7 @@
 #include "engine/UiRect.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"
+#include "game/GameplayScreen.h"
 #include "game/LevelComponents.h"
 
 namespace Quellbank {
@@ -62,6 +66,7 @@ void UpdateCounterLabelsSystem::UpdateCounterLabelsPositions() {
         // Nothing to project through: the labels stay where they are.
         return;
     }
+    const float hudBottom = HudBottom(runtime.ScreenSize().y);
     for (const std::size_t i : *_counterLabelsFilter) {
         const CounterLabelComponent& label = _counterLabelsFilter->Get1(i);
         const CounterLabel* widget = label.CounterLabel.Get();
@@ -70,8 +75,34 @@ void UpdateCounterLabelsSystem::UpdateCounterLabelsPositions() {
         }
         const glm::vec3 screen = camera->WorldToScreenPoint(
             label.CounterLabelPlace->GetTransform().Position(), runtime.ScreenSize());
-        widget->Object().GetComponent<Engine::UiRect>()->SetWorldPosition({screen.x, screen.y});
+        Engine::UiRect& rect = *widget->Object().GetComponent<Engine::UiRect>();
+        rect.SetWorldPosition({screen.x, screen.y});
+        if (const Engine::Ref<Engine::CanvasGroup> group =
+                widget->GetComponent<Engine::CanvasGroup>()) {
+            group->SetAlpha(Visibility(screen, rect.WorldRect().Size().y, hudBottom));
+        }
     }
+}
+
+float UpdateCounterLabelsSystem::HudBottom(float screenHeight) const {
+    const Engine::Ref<GameplayScreen>& hud = _environment->CanvasEnv().GameplayScreen();
+    if (!hud || !hud->Object().ActiveInHierarchy()) {
+        return screenHeight;
+    }
+    const Engine::Ref<Engine::UiRect> rect = hud->GetComponent<Engine::UiRect>();
+    return rect ? rect->WorldRect().Min.y : screenHeight;
+}
+
+// A label whose anchor is behind the camera would be projected mirrored, so it
+// is not shown; one rising into the level text and progress bar fades out over
+// its own height before it would touch them.
+float UpdateCounterLabelsSystem::Visibility(glm::vec3 screen, float height, float hudBottom) {
+    if (!(screen.z > 0.0f)) {
+        return 0.0f;
+    }
+    const float top = screen.y + height * 0.5f;
+    return height > 0.0f ? std::clamp((hudBottom - top) / height, 0.0f, 1.0f)
+                         : (top < hudBottom ? 1.0f : 0.0f);
 }
 
 void UpdateCounterLabelsSystem::UpdateCounterText() {

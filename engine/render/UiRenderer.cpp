@@ -256,16 +256,39 @@ void UiRenderer::AddGlyphs(const Text& text, const Rect& box, float pixels, Text
         scale = 1.0f;
     }
     const GLuint texture = TextureFor(*sheet);
-    const glm::vec4 color = text.EffectiveColor().ToVec4();
-    for (const PlacedGlyph& glyph : LayOutText(text.GetText(), *sheet, box, alignment, scale)) {
-        const glm::vec2 corners[4] = {glyph.Screen.Min,
-                                      {glyph.Screen.Max.x, glyph.Screen.Min.y},
-                                      glyph.Screen.Max,
-                                      {glyph.Screen.Min.x, glyph.Screen.Max.y}};
-        // Sheet v runs down the bitmap, as glyph tops are its lower v.
-        AddQuad(texture, corners, {glyph.UvMin.x, glyph.UvMax.y}, {glyph.UvMax.x, glyph.UvMin.y},
-                color);
+    const std::vector<PlacedGlyph> glyphs =
+        LayOutText(text.GetText(), *sheet, box, alignment, scale);
+    const auto add = [&](glm::vec2 offset, const glm::vec4& color) {
+        for (const PlacedGlyph& glyph : glyphs) {
+            const glm::vec2 corners[4] = {
+                glyph.Screen.Min + offset,
+                glm::vec2(glyph.Screen.Max.x, glyph.Screen.Min.y) + offset,
+                glyph.Screen.Max + offset,
+                glm::vec2(glyph.Screen.Min.x, glyph.Screen.Max.y) + offset};
+            // Sheet v runs down the bitmap, as glyph tops are its lower v.
+            AddQuad(texture, corners, {glyph.UvMin.x, glyph.UvMax.y},
+                    {glyph.UvMax.x, glyph.UvMin.y}, color);
+        }
+    };
+    // The rim: the glyphs again in its colour, shifted around the eight
+    // points of the compass beneath the text itself.
+    const glm::vec4 outline = text.EffectiveOutlineColor().ToVec4();
+    const float rim = text.OutlineWidth() * pixels;
+    if (rim > 0.0f && outline.a > 0.0f) {
+        constexpr float Diagonal = 0.7071f;
+        const glm::vec2 around[8] = {{1, 0},
+                                     {-1, 0},
+                                     {0, 1},
+                                     {0, -1},
+                                     {Diagonal, Diagonal},
+                                     {-Diagonal, Diagonal},
+                                     {Diagonal, -Diagonal},
+                                     {-Diagonal, -Diagonal}};
+        for (const glm::vec2 direction : around) {
+            add(direction * rim, outline);
+        }
     }
+    add(glm::vec2(0.0f), text.EffectiveColor().ToVec4());
 }
 
 void UiRenderer::Flush(RenderStats& stats) {

@@ -14,6 +14,7 @@
 #include "game/Components.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"
+#include "game/UpdateCounterLabelsSystem.h"
 #include "game/ViewScripts.h"
 
 namespace {
@@ -155,6 +156,29 @@ TEST_F(CounterLabels, ALabelGoesWithItsEntityTheRunPhaseAfterItsGroupIsDestroyed
     EXPECT_FALSE(label.CounterLabel.IsAlive());
     EXPECT_THAT(Texts(), ElementsAreArray({"0", "-5", "X2"}));
     EXPECT_EQ(Filter<CounterLabelComponent>().GetEntitiesCount(), 3u);
+}
+
+// A label 100 pixels tall under a level text whose band begins at 1700.
+TEST(CounterLabelVisibility, HidesBehindTheCameraAndFadesIntoTheLevelText) {
+    using Quellbank::UpdateCounterLabelsSystem;
+    struct Case {
+        const char* Where;
+        glm::vec3 Screen;
+        float Shown;
+    };
+    const Case cases[] = {
+        {"mid-screen", {540.0f, 900.0f, 20.0f}, 1.0f},
+        {"just under the band", {540.0f, 1550.0f, 20.0f}, 1.0f},
+        {"half into the fade", {540.0f, 1600.0f, 20.0f}, 0.5f},
+        {"touching the band", {540.0f, 1650.0f, 20.0f}, 0.0f},
+        {"inside the band", {540.0f, 1800.0f, 20.0f}, 0.0f},
+        {"behind the camera", {540.0f, 900.0f, -5.0f}, 0.0f},
+        {"on the camera", {540.0f, 900.0f, 0.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(UpdateCounterLabelsSystem::Visibility(c.Screen, 100.0f, 1700.0f), c.Shown)
+            << c.Where;
+    }
 }
 
 }  // namespace

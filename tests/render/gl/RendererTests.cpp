@@ -264,6 +264,36 @@ TEST_F(RendererTest, TextIsDrawnInsideItsRectangleInItsColour) {
     EXPECT_EQ(renderer->LastFrame().UiQuads, 6);
 }
 
+// A rim of dark pixels around each glyph, under the text's own colour, and
+// fading with the text's group: none at all once the group is transparent.
+TEST_F(RendererTest, AnOutlinedLabelHasADarkRimAroundItsGlyphs) {
+    ASSERT_FALSE(Render::FindFont(Render::DefaultFontPattern).empty());
+    Ref<SceneObject> canvas = Canvas();
+    Ref<SceneObject> label = Widget(canvas, {270.0f, 500.0f}, {300.0f, 80.0f});
+    Ref<Engine::Text> text = label->AddComponent<Engine::Text>();
+    text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    text->SetFontSize(48.0f);
+    text->SetText("12");
+    const auto countDark = [&](const Render::Picture& picture) {
+        int dark = 0;
+        for (int y = 440; y < 560; ++y) {
+            for (int x = 100; x < 440; ++x) {
+                const Rgb seen = PixelAt(picture, {static_cast<float>(x), static_cast<float>(y)});
+                dark += seen.R < 40 && seen.G < 40 && seen.B > 80 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const int before = countDark(Draw());
+    text->SetOutlineColor({0.0f, 0.0f, 0.5f, 1.0f});
+    text->SetOutlineWidth(0.1f);
+    EXPECT_GT(countDark(Draw()), before + 100);
+    EXPECT_EQ(renderer->LastFrame().UiQuads, 2 * 9) << "the glyphs again for each of 8 shifts";
+    label->AddComponent<Engine::CanvasGroup>()->SetAlpha(0.0f);
+    Draw();
+    EXPECT_EQ(countDark(Draw()), before);
+}
+
 TEST_F(RendererTest, ALabelOutsideAnyCanvasStandsInTheWorldWhereTheCameraSeesIt) {
     ASSERT_FALSE(Render::FindFont(Render::DefaultFontPattern).empty());
     struct Label {
