@@ -6,7 +6,16 @@
 
 namespace Pellorin::SceneBridge {
 
-Engine::Scene& ActiveScene() { return Engine::Runtime::Current().ActiveScene(); }
+Engine::Scene& ActiveScene() {
+    return Engine::Runtime::Current().ActiveScene();
+}
+
+void RemoveBridge(SceneBridge& bridge) {
+    // Detached first: during a scene's teardown the destroy does nothing and
+    // the object stays until the scene removes it.
+    bridge.DetachWorld();
+    Engine::DestroyImmediate(bridge.Object());
+}
 
 void RemoveAllBridgesSystem::Destroy() {
     const std::vector<Engine::Ref<SceneBridge>> bridges =
@@ -14,7 +23,9 @@ void RemoveAllBridgesSystem::Destroy() {
     for (const Engine::Ref<SceneBridge>& bridge : bridges) {
         // Two bridges on one object: the second is already gone with it.
         if (SceneBridge* alive = bridge.Get()) {
-            Engine::DestroyImmediate(alive->Object());
+            if (alive->GetWorld() == nullptr || alive->GetWorld() == _world.Get()) {
+                RemoveBridge(*alive);
+            }
         }
     }
 }

@@ -18,8 +18,8 @@ void RegisterAll(Engine::TypeRegistry& types) {
 
 void RegisterComponentTypes(Engine::TypeRegistry& types) {
     RegisterAll<PhysicsBridge, EventSystemBridge, MouseEventsBridge, Physics2dBridge>(types);
-    RegisterAll<TriggerEnterTracker, TriggerExitTracker, TriggerStayTracker,
-                CollisionEnterTracker, CollisionExitTracker, CollisionStayTracker>(types);
+    RegisterAll<TriggerEnterTracker, TriggerExitTracker, TriggerStayTracker, CollisionEnterTracker,
+                CollisionExitTracker, CollisionStayTracker>(types);
     RegisterAll<TriggerEnter2dTracker, TriggerExit2dTracker, TriggerStay2dTracker,
                 CollisionEnter2dTracker, CollisionExit2dTracker, CollisionStay2dTracker>(types);
     RegisterAll<PointerEnterTracker, PointerExitTracker, PointerDownTracker, PointerUpTracker,

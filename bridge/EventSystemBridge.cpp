@@ -1,44 +1,39 @@
 #include "bridge/EventSystemBridge.h"
 
-#include "bridge/WorldExtensions.h"
-
 namespace Pellorin::SceneBridge {
-
-using WorldExtensions::NewEntityWith;
 
 void EventSystemBridge::PointerEnter(Engine::SceneObject& sender,
                                      const Engine::PointerEventData& data) {
-    NewEntityWith(*World, PointerEnterEvent{sender, &data});
+    Emit(PointerEnterEvent{sender, &data});
 }
 void EventSystemBridge::PointerExit(Engine::SceneObject& sender,
                                     const Engine::PointerEventData& data) {
-    NewEntityWith(*World, PointerExitEvent{sender, &data});
+    Emit(PointerExitEvent{sender, &data});
 }
 void EventSystemBridge::PointerDown(Engine::SceneObject& sender,
                                     const Engine::PointerEventData& data) {
-    NewEntityWith(*World, PointerDownEvent{sender, &data});
+    Emit(PointerDownEvent{sender, &data});
 }
 void EventSystemBridge::PointerUp(Engine::SceneObject& sender,
                                   const Engine::PointerEventData& data) {
-    NewEntityWith(*World, PointerUpEvent{sender, &data});
+    Emit(PointerUpEvent{sender, &data});
 }
 void EventSystemBridge::PointerClick(Engine::SceneObject& sender,
                                      const Engine::PointerEventData& data) {
-    NewEntityWith(*World, PointerClickEvent{sender, &data});
+    Emit(PointerClickEvent{sender, &data});
 }
 void EventSystemBridge::BeginDrag(Engine::SceneObject& sender,
                                   const Engine::PointerEventData& data) {
-    NewEntityWith(*World, BeginDragEvent{sender, &data});
+    Emit(BeginDragEvent{sender, &data});
 }
 void EventSystemBridge::Drag(Engine::SceneObject& sender, const Engine::PointerEventData& data) {
-    NewEntityWith(*World, DragEvent{sender, &data});
+    Emit(DragEvent{sender, &data});
 }
-void EventSystemBridge::EndDrag(Engine::SceneObject& sender,
-                                const Engine::PointerEventData& data) {
-    NewEntityWith(*World, EndDragEvent{sender, &data});
+void EventSystemBridge::EndDrag(Engine::SceneObject& sender, const Engine::PointerEventData& data) {
+    Emit(EndDragEvent{sender, &data});
 }
 void EventSystemBridge::Drop(Engine::SceneObject& sender, const Engine::PointerEventData& data) {
-    NewEntityWith(*World, DropEvent{sender, &data});
+    Emit(DropEvent{sender, &data});
 }
 
 void AddEventSystemBridgeSystemsTo(Ecs::Systems& systems) {

@@ -50,7 +50,7 @@ struct DropEvent {
 };
 
 class EventSystemBridge final : public SceneBridge {
-public:
+  public:
     static constexpr const char* ObjectName = "[EventSystemBridge]";
 
     void PointerEnter(Engine::SceneObject& sender, const Engine::PointerEventData& data);
@@ -66,63 +66,61 @@ public:
 
 class PointerEnterTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                   public Engine::PointerEnterHandler {
-public:
+  public:
     void OnPointerEnter(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::PointerEnter, data);
     }
 };
 class PointerExitTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                  public Engine::PointerExitHandler {
-public:
+  public:
     void OnPointerExit(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::PointerExit, data);
     }
 };
 class PointerDownTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                  public Engine::PointerDownHandler {
-public:
+  public:
     void OnPointerDown(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::PointerDown, data);
     }
 };
 class PointerUpTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                public Engine::PointerUpHandler {
-public:
+  public:
     void OnPointerUp(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::PointerUp, data);
     }
 };
 class PointerClickTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                   public Engine::PointerClickHandler {
-public:
+  public:
     void OnPointerClick(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::PointerClick, data);
     }
 };
 class BeginDragTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                public Engine::BeginDragHandler {
-public:
+  public:
     void OnBeginDrag(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::BeginDrag, data);
     }
 };
-class DragTracker final : public SceneBridgeTracker<EventSystemBridge>,
-                          public Engine::DragHandler {
-public:
+class DragTracker final : public SceneBridgeTracker<EventSystemBridge>, public Engine::DragHandler {
+  public:
     void OnDrag(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::Drag, data);
     }
 };
 class EndDragTracker final : public SceneBridgeTracker<EventSystemBridge>,
                              public Engine::EndDragHandler {
-public:
+  public:
     void OnEndDrag(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::EndDrag, data);
     }
 };
-class DropTracker final : public SceneBridgeTracker<EventSystemBridge>,
-                          public Engine::DropHandler {
-public:
+class DropTracker final : public SceneBridgeTracker<EventSystemBridge>, public Engine::DropHandler {
+  public:
     void OnDrop(const Engine::PointerEventData& data) override {
         Forward(&EventSystemBridge::Drop, data);
     }

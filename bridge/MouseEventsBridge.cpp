@@ -1,25 +1,21 @@
 #include "bridge/MouseEventsBridge.h"
 
-#include "bridge/WorldExtensions.h"
-
 namespace Pellorin::SceneBridge {
 
-using WorldExtensions::NewEntityWith;
-
 void MouseEventsBridge::MouseEnter(Engine::SceneObject& sender) {
-    NewEntityWith(*World, MouseEnterEvent{sender});
+    Emit(MouseEnterEvent{sender});
 }
 void MouseEventsBridge::MouseExit(Engine::SceneObject& sender) {
-    NewEntityWith(*World, MouseExitEvent{sender});
+    Emit(MouseExitEvent{sender});
 }
 void MouseEventsBridge::MouseDown(Engine::SceneObject& sender) {
-    NewEntityWith(*World, MouseDownEvent{sender});
+    Emit(MouseDownEvent{sender});
 }
 void MouseEventsBridge::MouseUp(Engine::SceneObject& sender) {
-    NewEntityWith(*World, MouseUpEvent{sender});
+    Emit(MouseUpEvent{sender});
 }
 void MouseEventsBridge::MouseUpAsButton(Engine::SceneObject& sender) {
-    NewEntityWith(*World, MouseUpAsButtonEvent{sender});
+    Emit(MouseUpAsButtonEvent{sender});
 }
 
 void AddMouseEventsBridgeSystemsTo(Ecs::Systems& systems) {

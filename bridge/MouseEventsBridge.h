@@ -27,7 +27,7 @@ struct MouseUpAsButtonEvent {
 
 // The mouse over objects with a collider.
 class MouseEventsBridge final : public SceneBridge {
-public:
+  public:
     static constexpr const char* ObjectName = "[MouseEventsBridge]";
 
     void MouseEnter(Engine::SceneObject& sender);
@@ -39,27 +39,27 @@ public:
 
 class MouseEnterTracker final : public SceneBridgeTracker<MouseEventsBridge>,
                                 public Engine::MouseHandler {
-public:
+  public:
     void OnMouseEnter() override { Forward(&MouseEventsBridge::MouseEnter); }
 };
 class MouseExitTracker final : public SceneBridgeTracker<MouseEventsBridge>,
                                public Engine::MouseHandler {
-public:
+  public:
     void OnMouseExit() override { Forward(&MouseEventsBridge::MouseExit); }
 };
 class MouseDownTracker final : public SceneBridgeTracker<MouseEventsBridge>,
                                public Engine::MouseHandler {
-public:
+  public:
     void OnMouseDown() override { Forward(&MouseEventsBridge::MouseDown); }
 };
 class MouseUpTracker final : public SceneBridgeTracker<MouseEventsBridge>,
                              public Engine::MouseHandler {
-public:
+  public:
     void OnMouseUp() override { Forward(&MouseEventsBridge::MouseUp); }
 };
 class MouseUpAsButtonTracker final : public SceneBridgeTracker<MouseEventsBridge>,
                                      public Engine::MouseHandler {
-public:
+  public:
     void OnMouseUpAsButton() override { Forward(&MouseEventsBridge::MouseUpAsButton); }
 };
 

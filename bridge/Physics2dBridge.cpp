@@ -1,33 +1,30 @@
 #include "bridge/Physics2dBridge.h"
 
-#include "bridge/WorldExtensions.h"
 #include "engine/Collider2D.h"
 
 namespace Pellorin::SceneBridge {
 
-using WorldExtensions::NewEntityWith;
-
 void Physics2dBridge::CollisionEnter2d(Engine::SceneObject& sender,
                                        const Engine::Collision2D& collision) {
     const glm::vec3 velocity{collision.RelativeVelocity.x, collision.RelativeVelocity.y, 0.0f};
-    NewEntityWith(*World, CollisionEnter2dEvent{sender, collision.Other, velocity});
+    Emit(CollisionEnter2dEvent{sender, collision.Other, velocity});
 }
 void Physics2dBridge::CollisionExit2d(Engine::SceneObject& sender,
                                       const Engine::Collision2D& collision) {
-    NewEntityWith(*World, CollisionExit2dEvent{sender, collision.Other});
+    Emit(CollisionExit2dEvent{sender, collision.Other});
 }
 void Physics2dBridge::CollisionStay2d(Engine::SceneObject& sender,
                                       const Engine::Collision2D& collision) {
-    NewEntityWith(*World, CollisionStay2dEvent{sender, collision.Other});
+    Emit(CollisionStay2dEvent{sender, collision.Other});
 }
 void Physics2dBridge::TriggerEnter2d(Engine::SceneObject& sender, Engine::Collider2D& other) {
-    NewEntityWith(*World, TriggerEnter2dEvent{sender, other});
+    Emit(TriggerEnter2dEvent{sender, other});
 }
 void Physics2dBridge::TriggerExit2d(Engine::SceneObject& sender, Engine::Collider2D& other) {
-    NewEntityWith(*World, TriggerExit2dEvent{sender, other});
+    Emit(TriggerExit2dEvent{sender, other});
 }
 void Physics2dBridge::TriggerStay2d(Engine::SceneObject& sender, Engine::Collider2D& other) {
-    NewEntityWith(*World, TriggerStay2dEvent{sender, other});
+    Emit(TriggerStay2dEvent{sender, other});
 }
 
 }  // namespace Pellorin::SceneBridge

@@ -10,10 +10,10 @@ namespace Pellorin::SceneBridge {
 // Serves every RaycastRequest with the closest hit. Every request gets a
 // result, a miss one whose hit names no collider.
 class RaycastSystem final : public Ecs::System {
-public:
+  public:
     void Run();
 
-private:
+  private:
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<RaycastRequest>> _requestFilter{this};
 };
@@ -21,10 +21,10 @@ private:
 // Serves every RaycastAllRequest into the requester's buffer. A request whose
 // ray hits nothing gets no result at all.
 class RaycastAllSystem final : public Ecs::System {
-public:
+  public:
     void Run();
 
-private:
+  private:
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<RaycastAllRequest>> _requestFilter{this};
 };

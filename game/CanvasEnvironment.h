@@ -4,6 +4,7 @@
 #include "engine/Canvas.h"
 #include "engine/Fields.h"
 #include "engine/Ref.h"
+#include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "game/GameplayScreen.h"
 #include "game/WinLoseScreen.h"
@@ -22,6 +23,8 @@ class CanvasEnvironment {
     const Engine::Ref<Engine::Button>& RestartGameButton() const { return restartGameButton; }
     const Engine::Ref<Quellbank::GameplayScreen>& GameplayScreen() const { return gameplayScreen; }
     const Engine::Ref<Quellbank::WinLoseScreen>& WinLoseScreen() const { return winLoseScreen; }
+    // The menu's "LEVEL n" over the start button; none where not authored.
+    const Engine::Ref<Engine::Text>& MenuLevelText() const { return menuLevelText; }
 
     static void DescribeFields(Engine::Fields<CanvasEnvironment>& fields) {
         fields.Field("canvas", &CanvasEnvironment::canvas);
@@ -30,6 +33,7 @@ class CanvasEnvironment {
         fields.Field("restartGameButton", &CanvasEnvironment::restartGameButton);
         fields.Field("gameplayScreen", &CanvasEnvironment::gameplayScreen);
         fields.Field("winLoseScreen", &CanvasEnvironment::winLoseScreen);
+        fields.Field("menuLevelText", &CanvasEnvironment::menuLevelText).Optional();
     }
 
   private:
@@ -39,6 +43,7 @@ class CanvasEnvironment {
     Engine::Ref<Engine::Button> restartGameButton;
     Engine::Ref<Quellbank::GameplayScreen> gameplayScreen;
     Engine::Ref<Quellbank::WinLoseScreen> winLoseScreen;
+    Engine::Ref<Engine::Text> menuLevelText;
 };
 
 }  // namespace Quellbank

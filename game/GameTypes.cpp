@@ -8,6 +8,7 @@
 #include "game/Confetti.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"
+#include "game/DragHint.h"
 #include "game/Environment.h"
 #include "game/GameplayRoot.h"
 #include "game/GameplayScreen.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes(Engine::TypeRegistry& types) {
     Register<AgentsContainer>(types, "AgentsContainer");
     Register<Island>(types, "Island");
     Register<Confetti>(types, "Confetti");
+    Register<DragHint>(types, "DragHint");
 
     types.RegisterAsset<Settings>("Quellbank.Settings");
     RegisterLevelTypes(types);

@@ -17,10 +17,14 @@ void SetLevelSystem::Init() {
     _environment->PlatformsLevel3()->Object().SetActive(level == 3);
     // The menu already tells the player which level waits; the gameplay
     // screen writes the same number again as the run begins.
+    const std::string stored = std::to_string(
+        _environment->GetRuntime().GetPreferences().GetInt(Levels::CurrentLevelKey, 0));
     const Engine::Ref<GameplayScreen>& screen = _environment->CanvasEnv().GameplayScreen();
     if (screen && screen->LevelNumberLabel()) {
-        screen->LevelNumberLabel()->SetText(std::to_string(
-            _environment->GetRuntime().GetPreferences().GetInt(Levels::CurrentLevelKey, 0)));
+        screen->LevelNumberLabel()->SetText(stored);
+    }
+    if (const Engine::Ref<Engine::Text>& menu = _environment->CanvasEnv().MenuLevelText()) {
+        menu->SetText("LEVEL " + stored);
     }
 }
 

@@ -37,9 +37,10 @@ class FontFile {
 namespace {
 
 // Beyond Latin-1: dashes, quotes, the bullet, the ellipsis, the euro, arrows,
-// the multiplication and check marks and a star.
-constexpr int Extras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
-                          0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713, 0x2605, 0x2606};
+// the multiplication and check marks, pointers and a dot for hints, and a star.
+constexpr int Extras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                          0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2713,
+                          0x25B6, 0x25C0, 0x25CF, 0x2605, 0x2606};
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "GameTestSupport.h"
 #include "bridge/PhysicsBridge.h"
 #include "bridge/WorldExtensions.h"
+#include "game/DragHint.h"
 #include "game/FlowComponents.h"
 #include "game/Levels.h"
 
@@ -49,12 +53,40 @@ TEST_F(Menu, ShowsExactlyThePlatformSetTheStoredLevelPicks) {
 TEST_F(Menu, ShowsTheStoredLevelBeforeTheRunStarts) {
     for (const int stored : {1, 4, 7}) {
         Preferences().SetInt("CurrentLevel", stored);
-        Load(Fixtures / "menu");
+        Load(GameTest::ShippedContent);
         runtime.RunFrame();
-        EXPECT_EQ(Environment().CanvasEnv().GameplayScreen()->LevelNumberLabel()->GetText(),
-                  std::to_string(stored));
+        const Quellbank::CanvasEnvironment& canvas = Environment().CanvasEnv();
+        EXPECT_EQ(canvas.GameplayScreen()->LevelNumberLabel()->GetText(), std::to_string(stored));
+        ASSERT_TRUE(canvas.MenuLevelText());
+        EXPECT_EQ(canvas.MenuLevelText()->GetText(), "LEVEL " + std::to_string(stored));
         runtime.UnloadScene();
     }
+}
+
+// The hint slides to and fro on its own, is not put off by a tap, and goes at
+// the first finger that slides sideways.
+TEST_F(Menu, TheDragHintSwingsUntilTheFirstDrag) {
+    Load(GameTest::ShippedContent);
+    const Engine::Ref<Quellbank::DragHint> hint = Scene().FindObjectOfType<Quellbank::DragHint>();
+    ASSERT_TRUE(hint);
+    const Engine::UiRect& rect = *hint->GetComponent<Engine::UiRect>();
+    std::vector<float> xs;
+    for (int frame = 0; frame < 60; ++frame) {
+        runtime.RunFrame();
+        xs.push_back(rect.AnchoredPosition().x);
+    }
+    const auto [low, high] = std::minmax_element(xs.begin(), xs.end());
+    EXPECT_GT(*high - *low, 200.0f);
+    input.Queue([](Engine::Input& in) { in.TouchDown(1, {500.0f, 500.0f}); });
+    runtime.RunFrame();
+    input.Queue([](Engine::Input& in) { in.TouchUp(1); });
+    runtime.RunFrame();
+    EXPECT_TRUE(hint->Object().ActiveSelf()) << "a tap is not a drag";
+    input.Queue([](Engine::Input& in) { in.TouchDown(2, {500.0f, 500.0f}); });
+    runtime.RunFrame();
+    input.Queue([](Engine::Input& in) { in.TouchMove(2, {530.0f, 500.0f}); });
+    runtime.RunFrame();
+    EXPECT_FALSE(hint->Object().ActiveSelf());
 }
 
 TEST_F(Menu, GetLevelPlatformIsTheActivatedSetAndFollowsTheStoredLevel) {
