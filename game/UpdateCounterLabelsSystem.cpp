@@ -11,7 +11,9 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Sequence.h"
 #include "engine/Text.h"
+#include "engine/Tween.h"
 #include "engine/UiRect.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"
@@ -84,6 +86,16 @@ void UpdateCounterLabelsSystem::UpdateCounterLabelsPositions() {
     }
 }
 
+void UpdateCounterLabelsSystem::Bounce(Engine::Transform& label) {
+    _bounce.Kill();
+    label.SetLocalScale(glm::vec3(1.0f));
+    _bounce = Engine::Sequence::Create();
+    _bounce.Append(
+        Engine::Tween::Scale(label, BounceScale, BounceSeconds).SetEase(Engine::Ease::OutQuad));
+    _bounce.Append(
+        Engine::Tween::Scale(label, 1.0f, BounceSeconds * 2.0f).SetEase(Engine::Ease::OutBack));
+}
+
 float UpdateCounterLabelsSystem::HudBottom(float screenHeight) const {
     const Engine::Ref<GameplayScreen>& hud = _environment->CanvasEnv().GameplayScreen();
     if (!hud || !hud->Object().ActiveInHierarchy()) {
@@ -123,7 +135,13 @@ void UpdateCounterLabelsSystem::UpdateCounterText() {
             text.SetText("X" + ShortestNumber(_world->Get<TentComponent>(entity).Multiplier));
         }
         if (_world->Has<PlayerCounterLabelTag>(entity)) {
-            text.SetText(std::to_string(_agentsFilter->GetEntitiesCount()));
+            const std::string crowd = std::to_string(_agentsFilter->GetEntitiesCount());
+            // The crowd's own number gives a little hop when it changes, so
+            // a join, a loss or a tent is seen on it.
+            if (!text.GetText().empty() && text.GetText() != crowd) {
+                Bounce(widget->GetTransform());
+            }
+            text.SetText(crowd);
         }
     }
 }

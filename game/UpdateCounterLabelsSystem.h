@@ -5,6 +5,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
+#include "engine/Sequence.h"
 #include "game/CounterLabelComponents.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
@@ -29,11 +30,17 @@ class UpdateCounterLabelsSystem final : public Ecs::System {
     // Where the top of the screen's level text and progress bar begins, in
     // screen pixels from the bottom; the screen's top without them.
     float HudBottom(float screenHeight) const;
+    void Bounce(Engine::Transform& label);
+
+    static constexpr float BounceScale = 1.3f;
+    static constexpr float BounceSeconds = 0.08f;
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<CounterLabelComponent>> _counterLabelsFilter{this};
     Ecs::Injected<Ecs::Filter<PlayerAgentComponent>> _agentsFilter{this};
     Ecs::Injected<Environment> _environment{this};
+    // The crowd number's hop; a new one cuts the last short.
+    Engine::Sequence _bounce;
 };
 
 }  // namespace Quellbank
