@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include "engine/UiRect.h"
 
 namespace Quellbank {
@@ -19,7 +20,12 @@ void DragHint::OnUpdate() {
             return;
         }
     }
-    const Engine::Ref<Engine::UiRect> rect = GetComponent<Engine::UiRect>();
+    const Engine::Transform& transform = GetTransform();
+    if (transform.ChildCount() == 0) {
+        return;
+    }
+    const Engine::Ref<Engine::UiRect> rect =
+        transform.GetChild(0).Object().GetComponent<Engine::UiRect>();
     if (!rect) {
         return;
     }

@@ -8,8 +8,9 @@
 
 namespace Quellbank {
 
-// Shows a new player that a sideways drag moves the rafts: its widget slides
-// to and fro from where it was authored until the first drag, then goes.
+// Shows a new player that a sideways drag moves the rafts: its first child
+// (the finger) slides to and fro from where it was authored until the first
+// drag, and then the whole hint goes.
 class DragHint final : public Engine::Behaviour {
   public:
     // Canvas units to either side, and seconds for a whole to and fro.

@@ -69,7 +69,9 @@ TEST_F(Menu, TheDragHintSwingsUntilTheFirstDrag) {
     Load(GameTest::ShippedContent);
     const Engine::Ref<Quellbank::DragHint> hint = Scene().FindObjectOfType<Quellbank::DragHint>();
     ASSERT_TRUE(hint);
-    const Engine::UiRect& rect = *hint->GetComponent<Engine::UiRect>();
+    ASSERT_GT(hint->GetTransform().ChildCount(), 1) << "the finger and its caption";
+    const Engine::UiRect& rect =
+        *hint->GetTransform().GetChild(0).Object().GetComponent<Engine::UiRect>();
     std::vector<float> xs;
     for (int frame = 0; frame < 60; ++frame) {
         runtime.RunFrame();
