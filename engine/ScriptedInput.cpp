@@ -314,16 +314,30 @@ ScriptedInput ScriptedInput::Load(const std::filesystem::path& file) {
     if (status.type() == std::filesystem::file_type::directory) {
         throw fail("it is a folder");
     }
+    // A pipe with no writer would wait for ever, a device could give bytes
+    // without end: a script is a file.
+    if (status.type() != std::filesystem::file_type::regular) {
+        throw fail("it is not a plain file (a pipe, a device or a socket)");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw fail(std::strerror(errno));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in pieces and counted, so a file that grows while it is read is
+    // refused as well.
+    std::string text;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaximumFileBytes) {
+            throw fail("it is larger than " + std::to_string(MaximumFileBytes / (1024 * 1024)) +
+                       " MiB");
+        }
+    }
     if (in.bad()) {
         throw fail("read error");
     }
-    return Parse(text.str(), name);
+    return Parse(text, name);
 }
 
 std::optional<double> ScriptedInput::DeltaOf(std::uint64_t frame) const {

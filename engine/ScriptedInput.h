@@ -34,6 +34,8 @@ class ScriptedInput final : public InputSource {
     static constexpr std::uint64_t MaximumFrame = 10'000'000;
     static constexpr int MaximumTouchId = 9999;
     static constexpr float MaximumCoordinate = 100'000.0f;
+    // Far beyond the longest recording (a line a frame for 46 hours).
+    static constexpr std::size_t MaximumFileBytes = 256u * 1024u * 1024u;
     // Longer than any frame a window run lets through, short enough to catch a
     // delta written in milliseconds.
     static constexpr double MaximumDelta = 10.0;

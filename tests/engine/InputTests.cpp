@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -349,7 +350,20 @@ TEST(ScriptedInput, LoadNamesTheFile) {
         {folder / "missing.txt",
          (folder / "missing.txt").string() + ": cannot read the input script (no such file)"},
         {folder, folder.string() + ": cannot read the input script (it is a folder)"},
+        // Neither may hang the run or fill its memory.
+        {folder / "pipe", (folder / "pipe").string() +
+                              ": cannot read the input script (it is not a plain file (a pipe, a "
+                              "device or a socket))"},
+        {"/dev/zero",
+         "/dev/zero: cannot read the input script (it is not a plain file (a pipe, a device or a "
+         "socket))"},
+        {folder / "huge.txt", (folder / "huge.txt").string() +
+                                  ": cannot read the input script (it is larger than 256 MiB)"},
     };
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::ofstream(folder / "huge.txt") << "frame 0 key Tab\n";
+    // Sparse: nothing is written to disk for its size.
+    std::filesystem::resize_file(folder / "huge.txt", ScriptedInput::MaximumFileBytes + 1);
     for (const auto& [file, message] : failures) {
         try {
             (void)ScriptedInput::Load(file);
