@@ -12,11 +12,10 @@
 namespace Quellbank::Host {
 namespace {
 
-// A jump lifts each agent for 6 units of forward run whatever the speed; the
-// surface it comes down on has to begin a unit before that, so that the
-// agent lands on it rather than on its edge.
-constexpr float JumpRun = 6.0f;
-constexpr float JumpLanding = 5.0f;
+// The surface a jump comes down on has to begin a unit before the jump's end,
+// so that the agent lands on it rather than on its edge.
+constexpr float JumpRun = CrowdBounds::JumpRun;
+constexpr float JumpLanding = JumpRun - 1.0f;
 // The jump trigger at an edge may stop a little short of it.
 constexpr float EdgeJumpReach = 2.0f;
 // Ground tops are the crowd's ground line; anything this close to it counts.

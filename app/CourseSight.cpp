@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/CrowdBounds.h"
 #include "engine/Collider.h"
 #include "engine/Scene.h"
 #include "game/MarkerScripts.h"
@@ -12,8 +13,6 @@
 namespace Quellbank::Host {
 namespace {
 
-// A jump carries a runner this far along the course, whatever the speed.
-constexpr float JumpLength = 6.0f;
 // Ground tops stand at the running height; anything far above or below it is
 // not where the crowd runs.
 constexpr float GroundTopTolerance = 0.5f;
@@ -149,7 +148,7 @@ void GroupRivers(Seen& seen) {
             continue;
         }
         // The take-off line in front of the rafts, and the jump off their far end.
-        float takeOff = river.Start - JumpLength;
+        float takeOff = river.Start - CrowdBounds::JumpRun;
         river.Exit = river.End;
         for (const WorldBox& jump : seen.Jumps) {
             if (jump.Max.z <= river.Start + 0.5f && jump.Max.z > takeOff) {
@@ -159,7 +158,7 @@ void GroupRivers(Seen& seen) {
                 river.Exit = jump.Min.z;
             }
         }
-        river.Boarded = takeOff + JumpLength + 0.5f;
+        river.Boarded = takeOff + CrowdBounds::JumpRun + 0.5f;
         seen.Course.Rivers.push_back(std::move(river));
     }
     std::sort(seen.Course.Rivers.begin(), seen.Course.Rivers.end(),

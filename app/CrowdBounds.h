@@ -8,6 +8,9 @@
 // finish stacks (rows of 11, 9, 7, 5, 3 and 1, 2.5 apart from height 1.0).
 namespace Quellbank::Host::CrowdBounds {
 
+// A jump lifts each agent for this many units of forward run, whatever the
+// speed (half of it up, half down).
+inline constexpr float JumpRun = 6.0f;
 inline constexpr float SlotJitter = 0.3f;
 inline constexpr float TowerBaseHeight = CreateStairsPyramidSystem::BottomRowHeight;
 inline constexpr float TowerRowSpacing = CreateStairsPyramidSystem::RowSpacing;

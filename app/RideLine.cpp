@@ -4,25 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "app/CrowdBounds.h"
+
 namespace Quellbank::Host {
 namespace {
 
-constexpr float JumpLength = 6.0f;
 // A runner's own width beyond its centre, and some room to spare.
 constexpr float RunnerHalfWidth = 0.35f;
 constexpr float Margin = 0.25f;
 constexpr float SampleStep = 0.5f;
 constexpr int MostCandidates = 400;
-
-// How far a crowd of n runners reaches from its middle once it has formed its
-// rings again: ring k holds 8k runners at radius k, each a little off its place.
-float FormedHalfWidth(int count) {
-    int rings = 0;
-    while (1 + 4 * rings * (rings + 1) < count) {
-        ++rings;
-    }
-    return static_cast<float>(rings) + 0.3f;
-}
 
 // Everything the crowd would meet running on line x from `from` to `to`.
 double Score(const CourseSight& course, const SeenCrowd& crowd, float from, float to, float x) {
@@ -31,8 +22,10 @@ double Score(const CourseSight& course, const SeenCrowd& crowd, float from, floa
     int offGround = 0;
     std::size_t group = 0;
     std::size_t tent = 0;
-    for (float z = from + JumpLength; z <= to; z += SampleStep * 2.0f) {
-        const float reach = std::max(halfWidth, FormedHalfWidth(count)) + RunnerHalfWidth;
+    for (float z = from + CrowdBounds::JumpRun; z <= to; z += SampleStep * 2.0f) {
+        // As it is now, or as wide as its rings will be once it has re-formed.
+        const float reach = std::max(halfWidth + RunnerHalfWidth,
+                                     CrowdBounds::CrowdWidth(count, RunnerHalfWidth) * 0.5f);
         for (; group < course.Groups.size(); ++group) {
             const SeenGroup& seen = course.Groups[group];
             if (seen.At.y < from) {
@@ -79,7 +72,7 @@ float ChooseLine(const CourseSight& course, const SeenCrowd& crowd, float from, 
     float low = std::numeric_limits<float>::max();
     float high = std::numeric_limits<float>::lowest();
     for (const WorldBox& ground : course.Ground) {
-        if (ground.Max.z >= from + JumpLength && ground.Min.z <= to) {
+        if (ground.Max.z >= from + CrowdBounds::JumpRun && ground.Min.z <= to) {
             low = std::min(low, ground.Min.x);
             high = std::max(high, ground.Max.x);
         }

@@ -161,8 +161,8 @@ nlohmann::json RunSession::Finish(const nlohmann::json& extra) {
     // The run ends like a quit: the scene's teardown first, then the
     // preferences are kept, with anything the teardown wrote.
     runtime_.UnloadScene();
-    const bool saved =
-        preferences_.IsInMemory() || preferences_.GetPath().empty() || preferences_.Save();
+    // Kept in memory, by choice or for want of a home folder: nothing to write.
+    const bool saved = preferences_.GetPath().empty() || preferences_.Save();
     if (recorder_) {
         try {
             recorder_->Save(*options_.Record);

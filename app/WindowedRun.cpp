@@ -122,6 +122,20 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
         }
     });
 
+    // The picture now in the framebuffer, written and listed for the report.
+    const auto keep = [&](std::uint64_t frame, const std::filesystem::path& file,
+                          nlohmann::json ui) {
+        try {
+            Render::WritePng(file, Render::ReadFrame(pixels));
+        } catch (const Render::RenderError& error) {
+            throw HostError(error.what());
+        }
+        taken.push_back({{"frame", frame},
+                         {"file", file.string()},
+                         {"size", {pixels.x, pixels.y}},
+                         {"ui", std::move(ui)}});
+    };
+
     while (!session.IsDone()) {
         if (!picture) {
             input.Gather(*window);
@@ -141,15 +155,7 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
         if (picture) {
             if (nextShot < shots.size() && shots[nextShot].Frame == session.Frames()) {
                 const Shot& shot = shots[nextShot++];
-                try {
-                    Render::WritePng(shot.File, Render::ReadFrame(pixels));
-                } catch (const Render::RenderError& error) {
-                    throw HostError(error.what());
-                }
-                taken.push_back({{"frame", shot.Frame},
-                                 {"file", shot.File.string()},
-                                 {"size", {pixels.x, pixels.y}},
-                                 {"ui", drawnUi}});
+                keep(shot.Frame, shot.File, drawnUi);
             }
             continue;
         }
@@ -161,15 +167,7 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
     // where it ended.
     if (picture && options.ShotFrames.empty() && taken.empty() && runtime.HasScene()) {
         renderer->Draw(runtime.ActiveScene(), pixels);
-        try {
-            Render::WritePng(shots.front().File, Render::ReadFrame(pixels));
-        } catch (const Render::RenderError& error) {
-            throw HostError(error.what());
-        }
-        taken.push_back({{"frame", session.Frames()},
-                         {"file", shots.front().File.string()},
-                         {"size", {pixels.x, pixels.y}},
-                         {"ui", Render::DescribeUi(runtime.ActiveScene())}});
+        keep(session.Frames(), shots.front().File, Render::DescribeUi(runtime.ActiveScene()));
     }
     nlohmann::json extra = nlohmann::json::object();
     if (picture && options.ShotFrames.empty() && !taken.empty()) {

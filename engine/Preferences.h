@@ -57,7 +57,6 @@ class Preferences {
     // file could not be written; the file on disk is then unchanged. Values
     // kept in memory by choice are saved by keeping them.
     bool Save();
-    bool IsInMemory() const { return inMemory_; }
 
     const std::map<std::string, int, std::less<>>& All() const { return values_; }
     const std::filesystem::path& GetPath() const { return path_; }
