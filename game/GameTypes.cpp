@@ -16,6 +16,7 @@
 #include "game/MarkerScripts.h"
 #include "game/Settings.h"
 #include "game/StairStep.h"
+#include "game/StairsTrophy.h"
 #include "game/Test.h"
 #include "game/TestSettings.h"
 #include "game/ViewScripts.h"
@@ -42,6 +43,7 @@ void RegisterGameTypes(Engine::TypeRegistry& types) {
     Register<CounterLabel>(types, "CounterLabel");
     Register<CounterLabelPlace>(types, "CounterLabelPlace");
     Register<StairStep>(types, "StairStep");
+    Register<StairsTrophy>(types, "StairsTrophy");
     Register<TestSettings>(types, "TestSettings");
     Register<Test>(types, "Test");
 

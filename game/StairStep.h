@@ -4,6 +4,7 @@
 #include "engine/Fields.h"
 #include "engine/Ref.h"
 #include "engine/Text.h"
+#include "game/StairsTrophy.h"
 
 namespace Quellbank {
 
@@ -11,6 +12,9 @@ namespace Quellbank {
 class StairStep final : public Engine::Component {
   public:
     const Engine::Ref<Engine::Text>& MultiplierLabel() const { return multiplierLabel; }
+    // The staircase's trophy, which hops onto this step when the tower reaches
+    // it; none on a staircase without one.
+    const Engine::Ref<StairsTrophy>& Trophy() const { return trophy; }
 
     // Given when the level is set up: 1.0 on the first step, 0.2 more on each next.
     float Multiplier = 0.0f;
@@ -19,10 +23,12 @@ class StairStep final : public Engine::Component {
 
     static void DescribeFields(Engine::Fields<StairStep>& fields) {
         fields.Field("multiplierLabel", &StairStep::multiplierLabel);
+        fields.Field("trophy", &StairStep::trophy).Optional();
     }
 
   private:
     Engine::Ref<Engine::Text> multiplierLabel;
+    Engine::Ref<StairsTrophy> trophy;
 };
 
 }  // namespace Quellbank

@@ -35,6 +35,9 @@ void Label(StairStep& step, float scale, Engine::Ease ease) {
 void Light(StairStep& step) {
     Label(step, LitLabelScale, Engine::Ease::OutBack);
     Glowing(step, LitGlow);
+    if (const Engine::Ref<StairsTrophy>& trophy = step.Trophy()) {
+        trophy->HopOnto(step);
+    }
 }
 
 void Dim(StairStep& step) {

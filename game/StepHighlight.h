@@ -5,7 +5,8 @@ namespace Quellbank {
 class StairStep;
 
 // The step a tower has reached stands out from the others: its multiplier
-// grows and the step glows; a step passed by goes back to how it was.
+// grows, the step glows and the staircase's trophy hops onto it; a step passed
+// by goes back to how it was.
 namespace StepHighlight {
 
 void Light(StairStep& step);

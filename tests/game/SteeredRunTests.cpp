@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "GameTestSupport.h"
 #include "app/Autopilot.h"
 #include "engine/ScriptedInput.h"
+#include "engine/Transform.h"
+#include "game/ViewScripts.h"
+#include "game/StairStep.h"
+#include "game/StairsTrophy.h"
 
 namespace {
 
@@ -31,6 +37,28 @@ TEST_P(SteeredRun, ThePilotWinsTheSet) {
     ASSERT_TRUE(publisher.HasGameFinished());
     EXPECT_TRUE(publisher.Notifications().back().LevelComplete);
     EXPECT_FALSE(pilot.HandedOver());
+
+    // Once the hops are over, the trophy stands on the step the top of the
+    // tower reached, beside the highest runner.
+    for (int frame = 0; frame < 60; ++frame) {
+        runtime.RunFrame();
+    }
+    const std::vector<Engine::Ref<Quellbank::StairsTrophy>> trophies =
+        runtime.ActiveScene().FindObjectsOfType<Quellbank::StairsTrophy>();
+    ASSERT_EQ(trophies.size(), 1u);
+    float highest = -1.0e9f;
+    for (const Engine::Ref<Quellbank::PlayerAgent>& agent :
+         runtime.ActiveScene().FindObjectsOfType<Quellbank::PlayerAgent>()) {
+        highest = std::max(highest, agent->GetTransform().Position().y);
+    }
+    const glm::vec3 trophy = trophies[0]->GetTransform().Position();
+    bool onAStep = false;
+    for (const Engine::Ref<Quellbank::StairStep>& step :
+         runtime.ActiveScene().FindObjectsOfType<Quellbank::StairStep>()) {
+        onAStep = onAStep || glm::length(trophies[0]->PlaceOn(*step) - trophy) < 0.01f;
+    }
+    EXPECT_TRUE(onAStep) << trophy.x << " " << trophy.y << " " << trophy.z;
+    EXPECT_NEAR(trophy.y, highest, 0.6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformSets, SteeredRun, testing::Values(1, 2, 3),
