@@ -79,8 +79,8 @@ class CourseCheck {
     }
 
     // The largest crowd that can be at z: it starts with one agent, every
-    // ally group ahead of z joins it, every tent multiplies it and no agent
-    // is lost.
+    // ally group ahead of z joins it, every tent multiplies it, no agent is
+    // lost and, as in the game, no step takes it past the largest crowd.
     int LargestCrowdBefore(float z) const {
         std::vector<Event> events;
         for (const GroupPiece& group : course_.Groups) {
@@ -98,8 +98,8 @@ class CourseCheck {
             if (event.Z >= z) {
                 break;
             }
-            crowd = (crowd + event.Add) * event.Multiply;
-            crowd = std::min<long long>(crowd, std::numeric_limits<int>::max() / 16);
+            crowd = std::min<long long>(crowd + event.Add, CrowdBounds::LargestCrowd);
+            crowd = std::min<long long>(crowd * event.Multiply, CrowdBounds::LargestCrowd);
         }
         return static_cast<int>(crowd);
     }
@@ -380,7 +380,8 @@ class CourseCheck {
                 placed = false;
             }
             if (piece.Tent != nullptr) {
-                crowd = std::min<long long>(crowd * std::max(0, piece.Tent->Multiplier), 1 << 20);
+                crowd = std::min<long long>(crowd * std::max(0, piece.Tent->Multiplier),
+                                            CrowdBounds::LargestCrowd);
                 continue;
             }
             const GroupPiece& group = *piece.Group;
@@ -392,7 +393,8 @@ class CourseCheck {
                 if (allies) {
                     crowdX = group.Position.x;
                     placed = true;
-                    crowd += group.AgentsCount;
+                    crowd =
+                        std::min<long long>(crowd + group.AgentsCount, CrowdBounds::LargestCrowd);
                 }
                 continue;
             }
@@ -408,7 +410,8 @@ class CourseCheck {
             } else if (touched) {
                 crowdX = group.Position.x;
                 if (allies) {
-                    crowd += group.AgentsCount;
+                    crowd =
+                        std::min<long long>(crowd + group.AgentsCount, CrowdBounds::LargestCrowd);
                 } else if (crowd <= group.AgentsCount) {
                     Add("reach", group.Path + " at z " + Number(group.Position.z) + " (" +
                                      std::to_string(group.AgentsCount) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/ChangeAgentsCountSystem.h"
 #include "game/CreateStairsPyramidSystem.h"
 
 // What a crowd of a given size needs from the course: room on a raft and
@@ -15,6 +16,8 @@ inline constexpr float SlotJitter = 0.3f;
 inline constexpr float TowerBaseHeight = CreateStairsPyramidSystem::BottomRowHeight;
 inline constexpr float TowerRowSpacing = CreateStairsPyramidSystem::RowSpacing;
 inline constexpr int TowerWidestRow = 11;
+// The game holds every crowd at this size, so no course has to make room for more.
+inline constexpr int LargestCrowd = ChangeAgentsCountSystem::MaximumAgentsCount;
 // From this many agents on the tower stacks within a few seconds; below it
 // the lone rows take up to 12 s.
 inline constexpr int QuickTowerAgents = 10;

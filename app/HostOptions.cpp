@@ -106,6 +106,7 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
         {"--press-start", &options.PressStart},
         {"--check-content", &options.CheckContent},
         {"--autopilot", &options.Autopilot},
+        {"--mute", &options.Mute},
     };
     bool listedShots = false;
 
@@ -143,7 +144,8 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
     if (options.CheckContent &&
         (options.Headless || options.Screenshot || options.Frames || options.Input ||
          options.Report || options.Preferences || options.Level || options.PressStart ||
-         options.UntilFinished || options.Autopilot || options.Record || listedShots)) {
+         options.UntilFinished || options.Autopilot || options.Record || options.Mute ||
+         listedShots)) {
         throw UsageError("--check-content runs no game; it takes no option but --content");
     }
     if (options.Headless && !options.Frames) {
@@ -229,9 +231,16 @@ std::string HelpText() {
            "                     fresh and keep them in memory only\n"
            "  --report FILE      write a JSON report of the run to FILE (with --screenshot, also\n"
            "                     the widgets drawn in each picture)\n"
+           "  --mute             start a window run without sound; M switches it on and off\n"
+           "                     (headless runs and pictures are always silent)\n"
            "  --check-content    check the content against the rules of the levels instead of\n"
            "                     running the game: one line per finding, exit status 1 if any\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "\n"
+           "Exit status: 0 when the run went as asked; 1 when it could not be made, or when a\n"
+           "--headless or --screenshot run logged an error (a scene script, a system or the\n"
+           "content loader failed), after its report and pictures are written; 2 for a command\n"
+           "line that cannot be followed. A run in a window exits 0 whatever it logged.\n";
 }
 
 }  // namespace Quellbank::Host

@@ -44,6 +44,8 @@ struct HostOptions {
     bool Autopilot = false;
     // Check the content against the levels' rules instead of running the game.
     bool CheckContent = false;
+    // A window run starts with its sound off (M switches it on and off).
+    bool Mute = false;
 };
 
 // Options come as "--name value" or "--name=value". Throws UsageError for an

@@ -23,20 +23,11 @@ namespace {
 // Written aside and renamed into place, so a reader never sees half a report;
 // a failure names its first cause, not one of the clean-up after it.
 void WriteReport(const std::filesystem::path& path, const nlohmann::json& report) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const auto fail = [&](const char* step, int error) {
-        return HostError("the report \"" + path.string() + "\" could not be written (" + step +
-                         " \"" + temporary.string() +
-                         "\" failed: " + std::system_category().message(error) + ")");
-    };
-    if (const auto failed = Engine::FileSync::WriteTemporary(temporary, report.dump(2) + "\n")) {
-        throw fail(failed->Step, failed->Error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw fail("renaming", error);
+    Engine::FileSync::TemporaryFile temporary(path, report.dump(2) + "\n");
+    if (const auto failed = temporary.MoveOverTarget()) {
+        throw HostError("the report \"" + path.string() + "\" could not be written (" +
+                        failed->Step + " \"" + temporary.Path().string() +
+                        "\" failed: " + std::system_category().message(failed->Error) + ")");
     }
 }
 
@@ -153,6 +144,14 @@ bool RunSession::IsDone() const {
     return options_.UntilFinished && publisher_.HasGameFinished();
 }
 
+nlohmann::json RunSession::ReportSoFar() const {
+    nlohmann::json report =
+        BuildReport({frames_, options_.Seed, publisher_, preferences_, runtime_});
+    report.update(observer_.Keys());
+    report["errors"] = Engine::Log::ErrorCount() - errorsBefore_;
+    return report;
+}
+
 nlohmann::json RunSession::Finish(const nlohmann::json& extra) {
     nlohmann::json report =
         BuildReport({frames_, options_.Seed, publisher_, preferences_, runtime_});
@@ -170,6 +169,7 @@ nlohmann::json RunSession::Finish(const nlohmann::json& extra) {
             throw HostError(error.what());
         }
     }
+    report["errors"] = Engine::Log::ErrorCount() - errorsBefore_;
     if (options_.Report) {
         WriteReport(*options_.Report, report);
     }

@@ -66,13 +66,20 @@ class RunSession {
     bool IsDone() const;
 
     // Ends the run like a quit (the scene's teardown, then the preferences
-    // are saved) and returns its report with the extra keys; writes it when
-    // the options name a report file. Throws HostError when the report or the
-    // preferences cannot be written.
+    // are saved) and returns its report with the extra keys and the number of
+    // errors logged since the session began ("errors", teardown and saves
+    // included); writes it when the options name a report file. Throws
+    // HostError when the report or the preferences cannot be written.
     nlohmann::json Finish(const nlohmann::json& extra = nlohmann::json::object());
+    // The report as it stands after the frames run so far, with the errors
+    // logged so far; the run goes on. For a page that shows it as it plays.
+    nlohmann::json ReportSoFar() const;
 
   private:
     const HostOptions& options_;
+    // The log's error count before anything of the run could log; the report
+    // says how many errors the run added.
+    const std::uint64_t errorsBefore_ = Engine::Log::ErrorCount();
     std::unique_ptr<Engine::ScriptedInput> input_;
     std::unique_ptr<Autopilot> pilot_;
     // --press-start: the input with the tap on top.

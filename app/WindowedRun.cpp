@@ -1,11 +1,15 @@
 #include "app/WindowedRun.h"
 
+#include <SDL_events.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <system_error>
 
 #include "app/RunSession.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/FrameClock.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"
@@ -33,6 +37,40 @@ std::unique_ptr<Render::Window> OpenWindow(bool picture, std::optional<glm::ivec
                         "; run without a window with `quellbank --headless --frames N`");
     }
 }
+
+// A game without sound is still a game: no output, and the run goes on silent.
+std::unique_ptr<Engine::Audio::AudioDevice> OpenSound(bool muted) {
+    try {
+        return std::make_unique<Engine::Audio::AudioDevice>(muted);
+    } catch (const Engine::Audio::AudioError& error) {
+        Engine::Log::Warning(std::string(error.what()) + "; the game plays without sound");
+        return nullptr;
+    }
+}
+
+// M switches the sound off and on. The key is taken out of the window's
+// events before the game sees them, so it neither takes over from the
+// autopilot nor goes into a recording.
+class MuteKey {
+  public:
+    explicit MuteKey(Engine::Audio::AudioDevice& sound) { SDL_SetEventFilter(&Filter, &sound); }
+    ~MuteKey() { SDL_SetEventFilter(nullptr, nullptr); }
+    MuteKey(const MuteKey&) = delete;
+    MuteKey& operator=(const MuteKey&) = delete;
+
+  private:
+    static int SDLCALL Filter(void* sound, SDL_Event* event) {
+        if ((event->type != SDL_KEYDOWN && event->type != SDL_KEYUP) ||
+            event->key.keysym.scancode != SDL_SCANCODE_M) {
+            return 1;
+        }
+        if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
+            auto& device = *static_cast<Engine::Audio::AudioDevice*>(sound);
+            device.SetMuted(!device.IsMuted());
+        }
+        return 0;
+    }
+};
 
 // The pictures a --screenshot run takes: one file, or a folder with one file
 // for each listed frame.
@@ -72,6 +110,11 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
     const bool picture = options.Screenshot.has_value();
     const std::vector<Shot> shots = PlannedShots(options);
 
+    // Made before the session so that it outlives the runtime that plays on
+    // it; opened once the window is, so a run that cannot show itself says
+    // only that.
+    std::unique_ptr<Engine::Audio::AudioDevice> sound;
+
     Render::WindowInput input;
     LiveInput live;
     if (!picture) {
@@ -93,6 +136,15 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
         scripted ? session.Script()->ScreenAt(0) : std::nullopt;
 
     const std::unique_ptr<Render::Window> window = OpenWindow(picture, scriptScreen);
+    // Pictures are made on the headless clock and are as silent as a headless run.
+    std::optional<MuteKey> muteKey;
+    if (!picture) {
+        sound = OpenSound(options.Mute);
+    }
+    if (sound) {
+        runtime.SetSoundPlayer(sound.get());
+        muteKey.emplace(*sound);
+    }
     std::optional<Render::Renderer> renderer;
     try {
         renderer.emplace();

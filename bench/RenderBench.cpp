@@ -17,17 +17,17 @@
 #include "app/HostOptions.h"
 #include "app/RunSession.h"
 #include "bench/RatioMain.h"
+#include "bridge/WorldExtensions.h"
 #include "ecs/Filter.h"
 #include "ecs/World.h"
-#include "engine/AnimationController.h"
-#include "engine/Camera.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
+#include "engine/Collider.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/CrowdComponents.h"
+#include "game/Environment.h"
 #include "game/FlowComponents.h"
 #include "game/GameTypes.h"
 #include "game/GameplayRoot.h"
@@ -37,6 +37,8 @@ namespace {
 constexpr int kAgents = 1000;
 // The reference screen of the game's canvases.
 constexpr glm::ivec2 kPhoneScreen{1080, 1920};
+// The crowd's frame is drawn at the window's own size, half the phone's.
+constexpr glm::ivec2 kCrowdScreen{540, 960};
 
 // An offscreen window for a benchmark's frames. SDL allows one video
 // subsystem and each window's GL context takes over from the last, so the
@@ -50,45 +52,86 @@ std::unique_ptr<Engine::Render::Window> OpenWindow(glm::ivec2 size) {
     return std::make_unique<Engine::Render::Window>(options);
 }
 
-// A running crowd of a thousand filling the view, on a ground, as the game
-// shows it at its largest; the frame is drawn and waited for in full.
+class CrowdFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Level 1 of the shipped content at the start of a run, its crowd grown to a
+// thousand by the game's own size request, each agent on its place in the
+// rings and done glowing, seen by the game's camera: much of the crowd is in
+// the picture, some beside it and some behind the camera. The lane is
+// narrower than such a crowd, so an invisible field under it keeps the outer
+// rings from falling. The frame is drawn and waited for in full, with the
+// crowd and, for the baseline, without it.
 class CrowdFrame {
   public:
-    CrowdFrame() : window_(OpenWindow(Engine::Render::WindowOptions().Size)) {
-        renderer_ = std::make_unique<Engine::Render::Renderer>();
-        Engine::Scene& scene = runtime_.CreateEmptyScene("crowd");
-        auto eye = scene.CreateObject("Main Camera");
-        eye->GetTransform().SetPosition({0.0f, 14.0f, -16.0f});
-        eye->GetTransform().SetEulerAngles({38.0f, 0.0f, 0.0f});
-        eye->AddComponent<Engine::Camera>();
-        auto ground = scene.CreateObject("Ground");
-        ground->GetTransform().SetLocalScale({3.0f, 1.0f, 6.0f});
-        ground->AddComponent<Engine::MeshFilter>()->SetShape(Engine::MeshShape::Plane);
-        ground->AddComponent<Engine::MeshRenderer>();
-        auto crowd = scene.CreateObject("Agents");
-        for (int i = 0; i < kAgents; ++i) {
-            auto agent = scene.CreateObject("Agent", &crowd->GetTransform());
-            agent->GetTransform().SetLocalPosition({static_cast<float>(i % 40) * 0.5f - 10.0f, 0.0f,
-                                                    static_cast<float>(i / 40) * 0.6f});
-            agent->AddComponent<Engine::MeshFilter>()->SetShape(Engine::MeshShape::Runner);
-            agent->AddComponent<Engine::MeshRenderer>()->GetMaterial().SetColor(
-                "_Color", {0.25f, 0.5f, 1.0f, 1.0f});
-            auto controller = agent->AddComponent<Engine::AnimationController>();
-            controller->AddState({"Running", "", 0.0f, ""});
+    // Throws HostError when the content cannot be loaded, CrowdFailure when
+    // the game does not come to its crowd.
+    CrowdFrame() : window_(OpenWindow(kCrowdScreen)) {
+        if (window_->DrawableSize() != kCrowdScreen) {
+            throw CrowdFailure("the offscreen window is not 540 x 960");
         }
-        runtime_.RunFrame();
+        renderer_ = std::make_unique<Engine::Render::Renderer>();
+        options_.Content = QB_SOURCE_CONTENT_DIR;
+        options_.Level = 1;
+        options_.PressStart = true;
+        setup_.Prepare = [](Engine::Runtime& runtime) {
+            Quellbank::RegisterGameTypes(runtime.Types());
+        };
+        session_.emplace(options_, setup_, Quellbank::Host::RunSession::PreferenceStore::Fresh);
+        session_->Runtime().SetScreenSize(kCrowdScreen);
+        Engine::Scene& scene = session_->Runtime().ActiveScene();
+        const Engine::Ref<Quellbank::GameplayRoot> root =
+            scene.FindObjectOfType<Quellbank::GameplayRoot>(true);
+        if (!root) {
+            throw CrowdFailure("the shipped scene has no Quellbank.GameplayRoot");
+        }
+        for (int frame = 0; frame < 30 && root->GetWorld() == nullptr; ++frame) {
+            session_->RunFrame();
+        }
+        Ecs::World* world = root->GetWorld();
+        if (world == nullptr) {
+            throw CrowdFailure("the start button did not start a run");
+        }
+        // The crowd stands where the run starts.
+        Pellorin::WorldExtensions::NewEntityWith(*world, Quellbank::SpeedMultiplierComponent{0.0f});
+        auto field = scene.CreateObject("Field");
+        field->GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+        field->AddComponent<Engine::BoxCollider>()->SetSize({200.0f, 1.0f, 80.0f});
+        Pellorin::WorldExtensions::NewEntityWith(*world,
+                                                 Quellbank::ChangeAgentsCountRequest{kAgents});
+        session_->RunFrame();
+        auto& crowd = world->GetFilter<Ecs::Filter<Quellbank::PlayerAgentComponent>>();
+        for (const std::size_t i : crowd) {
+            const Quellbank::PlayerAgentComponent& agent = crowd.Get1(i);
+            agent.PlayerAgentReference->GetTransform().SetLocalPosition(
+                agent.TargetXZLocalPosition);
+        }
+        for (int frame = 0; frame < 45; ++frame) {
+            session_->RunFrame();
+        }
+        if (crowd.GetEntitiesCount() != static_cast<std::size_t>(kAgents)) {
+            throw CrowdFailure("the crowd is not of a thousand agents");
+        }
+        agents_ = root->Environment()->AgentsContainer()->Object();
     }
 
-    void Draw(bool instancing) {
-        renderer_->SetInstancing(instancing);
-        renderer_->Draw(runtime_.ActiveScene(), window_->DrawableSize());
+    void Draw(bool withCrowd) {
+        agents_->SetActive(withCrowd);
+        renderer_->Draw(session_->Runtime().ActiveScene(), kCrowdScreen);
         Engine::Render::Renderer::Finish();
     }
 
+    const Engine::Render::RenderStats& LastFrame() const { return renderer_->LastFrame(); }
+
   private:
     std::unique_ptr<Engine::Render::Window> window_;
-    Engine::Runtime runtime_;
     std::unique_ptr<Engine::Render::Renderer> renderer_;
+    Quellbank::Host::HostOptions options_;
+    Quellbank::Host::HeadlessSetup setup_;
+    std::optional<Quellbank::Host::RunSession> session_;
+    Engine::Ref<Engine::SceneObject> agents_;
 };
 
 std::unique_ptr<CrowdFrame>& CrowdSlot() {
@@ -104,18 +147,30 @@ CrowdFrame& Frame() {
     return *frame;
 }
 
-void Crowd(benchmark::State& state, bool instancing) {
-    CrowdFrame& frame = Frame();
-    frame.Draw(instancing);
-    for (auto _ : state) {
-        frame.Draw(instancing);
+void Crowd(benchmark::State& state, bool withCrowd) {
+    try {
+        CrowdFrame& frame = Frame();
+        frame.Draw(withCrowd);
+        if (withCrowd && std::getenv("QB_BENCH_VERBOSE") != nullptr) {
+            const Engine::Render::RenderStats& drawn = frame.LastFrame();
+            std::fprintf(stderr,
+                         "render.crowd: %d figures drawn (%d of them distant), %d copies out of "
+                         "view left out\n",
+                         drawn.Runners, drawn.DistantRunners, drawn.Culled);
+        }
+        for (auto _ : state) {
+            frame.Draw(withCrowd);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "render.crowd: %s\n", error.what());
+        state.SkipWithError(error.what());
     }
 }
 
-void CrowdInstanced(benchmark::State& state) {
+void CrowdDrawn(benchmark::State& state) {
     Crowd(state, true);
 }
-void CrowdOneCallEach(benchmark::State& state) {
+void CrowdAway(benchmark::State& state) {
     Crowd(state, false);
 }
 
@@ -296,10 +351,10 @@ void FinaleRunBeforeIt(benchmark::State& state) {
 
 const int kRepetitions = 5;
 [[maybe_unused]] benchmark::internal::Benchmark* const registered[] = {
-    benchmark::RegisterBenchmark("render.crowd/instanced", CrowdInstanced)
+    benchmark::RegisterBenchmark("render.crowd/thousand", CrowdDrawn)
         ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond),
-    benchmark::RegisterBenchmark("render.crowd/single", CrowdOneCallEach)
+    benchmark::RegisterBenchmark("render.crowd/none", CrowdAway)
         ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond),
     // Mean frame times of the played runs: one iteration reports each.
@@ -315,5 +370,6 @@ const int kRepetitions = 5;
 
 }  // namespace
 
-QB_GOAL("render.crowd", "render.crowd/instanced", "render.crowd/single", 0.3);
+// A thousand agents cost the frame no more than half of what the rest of it does.
+QB_GOAL("render.crowd", "render.crowd/thousand", "render.crowd/none", 1.5);
 QB_GOAL("render.finale", "render.finale/march", "render.finale/run", 1.3);

@@ -5,10 +5,13 @@
 
 namespace Pellorin::SceneBridge {
 
-// The scene the systems of a group work in: the runtime's active scene.
+// The scene the systems of a group work in: the active scene of the current
+// runtime. EngineError when there is no runtime or no scene.
 Engine::Scene& ActiveScene();
 
-// Detaches the bridge from its world, then destroys its object at once.
+// Detaches the bridge from its world, then destroys its object at once (inside
+// a scene's teardown the object stays until the scene removes it). Trackers that
+// hold the bridge create nothing from then on.
 void RemoveBridge(SceneBridge& bridge);
 
 // Init phase: a new, empty scene object named for the kind, with the bridge on

@@ -49,9 +49,14 @@ struct DropEvent {
     const Engine::PointerEventData* PointerData = nullptr;
 };
 
+// The UI event system's pointer notifications of tracked objects.
 class EventSystemBridge final : public SceneBridge {
   public:
+    // The object its creation system makes for it.
     static constexpr const char* ObjectName = "[EventSystemBridge]";
+
+    // Called by the trackers. Each makes one entity with the event named after
+    // it in the bridge's world; nothing once the bridge has no world.
 
     void PointerEnter(Engine::SceneObject& sender, const Engine::PointerEventData& data);
     void PointerExit(Engine::SceneObject& sender, const Engine::PointerEventData& data);
@@ -63,6 +68,10 @@ class EventSystemBridge final : public SceneBridge {
     void EndDrag(Engine::SceneObject& sender, const Engine::PointerEventData& data);
     void Drop(Engine::SceneObject& sender, const Engine::PointerEventData& data);
 };
+
+// Each tracker handles one notification of its object and forwards it with the
+// object as the sender and the event system's record, from the time it has
+// started.
 
 class PointerEnterTracker final : public SceneBridgeTracker<EventSystemBridge>,
                                   public Engine::PointerEnterHandler {
@@ -126,6 +135,7 @@ class DropTracker final : public SceneBridgeTracker<EventSystemBridge>, public E
     }
 };
 
+// "[EventSystemBridge]" for the group's world, from its init to its destroy phase.
 class CreateEventSystemBridgeSystem final : public CreateBridgeSystem<EventSystemBridge> {};
 
 // Appends the creation system, then the one-frame removals of the nine pointer

@@ -28,7 +28,11 @@ struct MouseUpAsButtonEvent {
 // The mouse over objects with a collider.
 class MouseEventsBridge final : public SceneBridge {
   public:
+    // The object its creation system makes for it.
     static constexpr const char* ObjectName = "[MouseEventsBridge]";
+
+    // Called by the trackers. Each makes one entity with the event named after
+    // it in the bridge's world; nothing once the bridge has no world.
 
     void MouseEnter(Engine::SceneObject& sender);
     void MouseExit(Engine::SceneObject& sender);
@@ -36,6 +40,10 @@ class MouseEventsBridge final : public SceneBridge {
     void MouseUp(Engine::SceneObject& sender);
     void MouseUpAsButton(Engine::SceneObject& sender);
 };
+
+// Each tracker handles one notification of its object and forwards it with the
+// object as the sender, from the time it has started. MouseUp comes wherever the
+// mouse is released; MouseUpAsButton only over the collider it was pressed on.
 
 class MouseEnterTracker final : public SceneBridgeTracker<MouseEventsBridge>,
                                 public Engine::MouseHandler {
@@ -63,6 +71,7 @@ class MouseUpAsButtonTracker final : public SceneBridgeTracker<MouseEventsBridge
     void OnMouseUpAsButton() override { Forward(&MouseEventsBridge::MouseUpAsButton); }
 };
 
+// "[MouseEventsBridge]" for the group's world, from its init to its destroy phase.
 class CreateMouseEventsBridgeSystem final : public CreateBridgeSystem<MouseEventsBridge> {};
 
 // Appends the creation system, then the one-frame removals of the five mouse

@@ -9,6 +9,9 @@
 
 namespace Pellorin::SceneBridge {
 
+// As the 3D events: one entity each, Sender the tracked object, OtherCollider
+// the other party's 2D collider.
+
 struct CollisionEnter2dEvent {
     Engine::Ref<Engine::SceneObject> Sender;
     Engine::Ref<Engine::Collider2D> OtherCollider;
@@ -37,7 +40,11 @@ struct TriggerStay2dEvent {
 
 class Physics2dBridge final : public SceneBridge {
   public:
+    // The object its creation system makes for it (note the capital D).
     static constexpr const char* ObjectName = "[Physics2DBridge]";
+
+    // Called by the trackers. Each makes one entity with the event named after
+    // it in the bridge's world; nothing once the bridge has no world.
 
     void CollisionEnter2d(Engine::SceneObject& sender, const Engine::Collision2D& collision);
     void CollisionExit2d(Engine::SceneObject& sender, const Engine::Collision2D& collision);
@@ -46,6 +53,10 @@ class Physics2dBridge final : public SceneBridge {
     void TriggerExit2d(Engine::SceneObject& sender, Engine::Collider2D& other);
     void TriggerStay2d(Engine::SceneObject& sender, Engine::Collider2D& other);
 };
+
+// Each tracker handles one callback of its object and forwards it with the
+// object as the sender and the engine's argument unchanged, from the time it
+// has started.
 
 class CollisionEnter2dTracker final : public SceneBridgeTracker<Physics2dBridge>,
                                       public Engine::ContactHandler2D {

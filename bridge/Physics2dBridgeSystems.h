@@ -6,6 +6,7 @@
 
 namespace Pellorin::SceneBridge {
 
+// "[Physics2DBridge]" for the group's world, from its init to its destroy phase.
 class CreatePhysics2dBridgeSystem final : public CreateBridgeSystem<Physics2dBridge> {};
 
 // Appends the creation system, then the one-frame removals of the six 2D

@@ -10,7 +10,12 @@ namespace Pellorin::SceneBridge {
 // callback: no filtering, merging or deduplication.
 class PhysicsBridge final : public SceneBridge {
   public:
+    // The object its creation system makes for it.
     static constexpr const char* ObjectName = "[PhysicsBridge]";
+
+    // Called by the trackers. Each makes one entity with the event named after
+    // it in the bridge's world (Sender = sender, OtherCollider = other, or the
+    // collision's collider); nothing once the bridge has no world.
 
     void TriggerEnter(Engine::SceneObject& sender, Engine::Collider& other);
     void TriggerExit(Engine::SceneObject& sender, Engine::Collider& other);
@@ -21,7 +26,8 @@ class PhysicsBridge final : public SceneBridge {
 };
 
 // Each tracker handles one callback of its object and forwards it with the
-// object as the sender and the engine's argument unchanged.
+// object as the sender and the engine's argument unchanged, from the time it
+// has started: callbacks before that, or after a failed lookup, are dropped.
 
 class TriggerEnterTracker final : public SceneBridgeTracker<PhysicsBridge>,
                                   public Engine::ContactHandler {

@@ -6,6 +6,7 @@
 
 namespace Pellorin::SceneBridge {
 
+// "[PhysicsBridge]" for the group's world, from its init to its destroy phase.
 class CreatePhysicsBridgeSystem final : public CreateBridgeSystem<PhysicsBridge> {};
 
 // Appends the bridge's creation system, then the one-frame removals of the six

@@ -10,7 +10,9 @@ namespace Pellorin::SceneBridge {
 
 // Each event lives on an entity of its own that carries nothing else, from the
 // engine's callback to the group's one-frame removal. Sender is the object that
-// carries the tracker; OtherCollider is the other party's collider.
+// carries the tracker; OtherCollider is the other party's collider (for a
+// collision, the collider of the object that was hit). Both are references
+// that test dead once their object is gone.
 
 struct TriggerEnterEvent {
     Engine::Ref<Engine::SceneObject> Sender;
@@ -27,7 +29,9 @@ struct TriggerStayEvent {
 struct CollisionEnterEvent {
     Engine::Ref<Engine::SceneObject> Sender;
     Engine::Ref<Engine::Collider> OtherCollider;
-    glm::vec3 Impulse{0.0f};  // only the beginning of a collision carries it
+    // The impulse that resolved the contact in the step it began; only the
+    // beginning of a collision carries one.
+    glm::vec3 Impulse{0.0f};
 };
 struct CollisionExitEvent {
     Engine::Ref<Engine::SceneObject> Sender;

@@ -8,7 +8,8 @@
 namespace Pellorin::SceneBridge {
 
 // Serves every RaycastRequest with the closest hit. Every request gets a
-// result, a miss one whose hit names no collider.
+// result, a miss one whose hit names no collider. Appended by hand, after the
+// systems that ask and before those that read; it asks the active scene.
 class RaycastSystem final : public Ecs::System {
   public:
     void Run();
@@ -18,8 +19,9 @@ class RaycastSystem final : public Ecs::System {
     Ecs::Injected<Ecs::Filter<RaycastRequest>> _requestFilter{this};
 };
 
-// Serves every RaycastAllRequest into the requester's buffer. A request whose
-// ray hits nothing gets no result at all.
+// Serves every RaycastAllRequest into the requester's buffer, allocating
+// nothing; hits beyond its length are dropped. A request whose ray hits nothing
+// gets no result at all. Placed like RaycastSystem.
 class RaycastAllSystem final : public Ecs::System {
   public:
     void Run();

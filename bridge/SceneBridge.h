@@ -75,7 +75,7 @@ template <class T>
 Engine::Ref<T> FindBridge(const Engine::Scene& scene) {
     T* found = nullptr;
     for (SceneBridge* bridge : BridgesIn(scene)) {
-        T* candidate = dynamic_cast<T*>(bridge);
+        T* candidate = Engine::ComponentAs<T>(*bridge);
         if (candidate == nullptr || !candidate->Object().ActiveInHierarchy()) {
             continue;
         }
@@ -97,7 +97,7 @@ template <class T>
 Engine::Ref<T> FindBridge(const Engine::Scene& scene, const Ecs::World& world) {
     for (SceneBridge* bridge : BridgesIn(scene)) {
         if (bridge->GetWorld() == &world && bridge->Object().ActiveInHierarchy()) {
-            if (T* found = dynamic_cast<T*>(bridge)) {
+            if (T* found = Engine::ComponentAs<T>(*bridge)) {
                 return Engine::Ref<T>(found);
             }
         }

@@ -11,7 +11,9 @@
 // make that one call. Both the game and the bridge create entities through them.
 namespace Pellorin::WorldExtensions {
 
-// A new entity carrying one default T (all fields zero, false or null).
+// A new entity carrying one default T (all fields zero, false or null). It is
+// in every matching filter at once; a filter being walked takes it when its
+// walk ends.
 template <class T>
 Ecs::Entity NewEntityWith(Ecs::World& world) {
     const Ecs::Entity entity = world.NewEntity();
@@ -19,7 +21,7 @@ Ecs::Entity NewEntityWith(Ecs::World& world) {
     return entity;
 }
 
-// A new entity carrying one T equal to component.
+// A new entity carrying one T equal to component, in the filters as above.
 template <class T>
 Ecs::Entity NewEntityWith(Ecs::World& world, T component) {
     const Ecs::Entity entity = world.NewEntity();

@@ -13,6 +13,8 @@ struct Entity {
     std::uint32_t Id = 0;
     std::uint32_t Gen = 0;
 
+    // Null is not the same as dead: a handle kept after its entity was
+    // destroyed is not null. Life is World::IsAlive's to tell.
     constexpr bool IsNull() const { return Id == 0 && Gen == 0; }
     friend constexpr bool operator==(Entity, Entity) = default;
 };

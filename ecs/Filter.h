@@ -37,8 +37,11 @@ class FilterBase {
     FilterBase& operator=(const FilterBase&) = delete;
     virtual ~FilterBase() = default;
 
+    // While locked, the count and entities as they were when the first lock
+    // was taken.
     std::size_t GetEntitiesCount() const { return entities_.size(); }
     bool IsEmpty() const { return entities_.empty(); }
+    // The i-th entity in filter order; i must be below GetEntitiesCount().
     Entity GetEntity(std::size_t i) const { return entities_[i]; }
     bool IsLocked() const { return locks_ > 0; }
 
@@ -59,6 +62,8 @@ class FilterBase {
         FilterBase* filter_;
     };
 
+    // Holds the filter's changes back until the guard goes, as a walk does;
+    // guards nest, and the last one applies the changes.
     LockGuard Lock() { return LockGuard(*this); }
 
     // Range-for over entity indices, locked for the length of the loop (also
@@ -173,7 +178,8 @@ class FilterOf<List<Inc...>, List<Exc...>> final : public FilterBase {
 
     explicit FilterOf(World& world);
 
-    // The K-th included component of the i-th entity.
+    // The K-th included component of the i-th entity (in the order of the
+    // include list). For an entity that left during a walk it is stale.
     template <std::size_t K>
     auto& Get(std::size_t i) {
         return *std::get<K>(components_)[i];

@@ -35,10 +35,14 @@ class PoolBase {
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
 
+    // By id alone: a dead entity's id answers for whichever entity has it now.
+    // World::Has tests the whole handle.
     bool Has(std::uint32_t id) const { return id < slot_.size() && slot_[id] != kAbsent; }
+    // Entities that carry the component.
     std::size_t GetCount() const { return owners_.size(); }
     // Ids of the entities that carry the component, in no promised order.
     const std::vector<std::uint32_t>& GetOwners() const { return owners_; }
+    // The component type's fully qualified name.
     const std::string& GetTypeName() const { return typeName_; }
 
   protected:

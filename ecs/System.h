@@ -49,6 +49,7 @@ class Injected {
     Injected(const Injected&) = delete;
     Injected& operator=(const Injected&) = delete;
 
+    // Null until the group's init phase has filled the field.
     T* operator->() const { return value_; }
     T& operator*() const { return *value_; }
     T* Get() const { return value_; }

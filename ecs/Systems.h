@@ -28,11 +28,13 @@ class Systems {
     Systems(const Systems&) = delete;
     Systems& operator=(const Systems&) = delete;
 
+    // Appends a system constructed from args; the group owns it. Error after Init.
     template <std::derived_from<System> S, class... Args>
     Systems& Add(Args&&... args) {
         return Add(std::make_unique<S>(std::forward<Args>(args)...));
     }
 
+    // Appends a system made elsewhere. Error for none, or after Init.
     template <std::derived_from<System> S>
     Systems& Add(std::unique_ptr<S> system) {
         static_assert(
@@ -59,7 +61,8 @@ class Systems {
         return *this;
     }
 
-    // A run step, at this point of the order, that removes T from every entity.
+    // A run step, at this point of the order, that removes T from every entity;
+    // entities left without components are destroyed. Error after Init.
     template <class T>
     Systems& OneFrame() {
         RequireBuilding("OneFrame");
@@ -70,7 +73,9 @@ class Systems {
         return *this;
     }
 
-    // Makes object available to Injected<T> fields. One object per type.
+    // Makes object available to Injected<T> fields of exactly this T (name a
+    // base type to serve fields of that base). One object per type; the object
+    // must outlive the group. Error for a second one, or after Init.
     template <class T>
     Systems& Inject(T& object) {
         RequireBuilding("Inject");
@@ -81,11 +86,23 @@ class Systems {
         return *this;
     }
 
+    // Fills every system's fields, then calls each Init() in order. Error when
+    // called twice, or when a field's object was never registered (then no
+    // Init() has run). An Init() that throws leaves the group failed: it
+    // refuses to run, and only the systems whose Init() returned get Destroy().
     void Init();
+    // Calls each Run() and removal step in order. Error unless initialised and
+    // not destroyed. A Run() that throws leaves the rest of the phase unrun; the
+    // next Run starts from the first step.
     void Run();
+    // Calls Destroy() of every system whose Init() ran, in order, each even when
+    // an earlier one throws (the first exception then propagates), and frees the
+    // systems. Nothing the second time; Error from inside one of the group's phases.
     void Destroy();
 
+    // Error once the world has been destroyed.
     World& GetWorld() const;
+    // Init has completed and Destroy has not been called.
     bool IsInitialized() const { return state_ == State::Running; }
 
     // The object registered for T, or null.

@@ -6,7 +6,9 @@
 
 namespace Ecs {
 
-// Readable, fully qualified name of a type, for errors and reports.
+// Readable, fully qualified name of a type, for errors and reports
+// ("Quellbank::RaftComponent"); the compiler's own name when it cannot be
+// demangled.
 std::string DemangledName(const std::type_info& type);
 
 template <class T>

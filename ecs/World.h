@@ -18,6 +18,7 @@ namespace Ecs {
 class Systems;
 
 struct WorldConfig {
+    // Entities the world makes room for up front; it grows past this as needed.
     std::size_t EntityCapacity = 512;
 };
 
@@ -35,6 +36,8 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // A live entity without components. It stays alive until Destroy, or until
+    // it loses its last component. Error when the world has run out of ids.
     Entity NewEntity() {
         std::uint32_t id;
         if (!free_.empty()) {
@@ -51,10 +54,13 @@ class World {
         data.alive = true;
         return Entity{id, data.gen};
     }
+    // True only for the handle of a live entity: never again for one whose
+    // entity was destroyed, even after its id is used by a new entity.
     bool IsAlive(Entity e) const {
         return e.Id < entities_.size() && entities_[e.Id].alive && entities_[e.Id].gen == e.Gen;
     }
-    // Removes every component of e, then e itself.
+    // Removes every component of e, then e itself; filters lose it at once (a
+    // filter being walked, when its walk ends). Nothing for a dead handle.
     void Destroy(Entity e) {
         if (!IsAlive(e)) {
             return;
@@ -71,6 +77,7 @@ class World {
         }
         Release(e.Id);
     }
+    // Live entities, those without components included.
     std::size_t GetAliveCount() const { return entities_.size() - free_.size() - retired_; }
 
     // Adds a default (zeroed) T if the entity has none; returns the entity's T.
@@ -97,6 +104,7 @@ class World {
         return Insert(pool, e, std::move(value));
     }
 
+    // The entity's T; Error when e is dead or has none.
     template <class T>
     T& Get(Entity e) {
         RequireAlive(e, "Get");
@@ -107,6 +115,7 @@ class World {
         return pool.At(e.Id);
     }
 
+    // False for a dead handle.
     template <class T>
     bool Has(Entity e) const {
         if (!IsAlive(e)) {
@@ -116,6 +125,8 @@ class World {
         return index < pools_.size() && pools_[index] && pools_[index]->Has(e.Id);
     }
 
+    // Removes the entity's T if it has one; an entity left without components
+    // is destroyed. Nothing for a dead handle.
     template <class T>
     void Del(Entity e) {
         if (!IsAlive(e)) {
@@ -141,7 +152,8 @@ class World {
     }
 
     // The world's filter over these type lists, created on first request and
-    // filled with the entities that already match.
+    // filled with the entities that already match. It lives as long as the
+    // world, so the reference can be kept.
     template <class F>
     requires IsFilter<F> F& GetFilter() {
         const std::size_t index = Detail::IndexOf<F, Detail::FilterKind>();
@@ -156,6 +168,7 @@ class World {
         return static_cast<F&>(*filters_[index]);
     }
 
+    // The storage of T, made on first use; it lives as long as the world.
     template <class T>
     Pool<T>& GetPool() {
         const std::size_t index = Detail::IndexOf<T, Detail::ComponentKind>();

@@ -56,8 +56,8 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world, glm::vec2 screenSize) cons
 }
 
 Ref<Camera> Camera::Main(const Scene& scene) {
-    for (const Ref<Camera>& camera : scene.FindObjectsOfType<Camera>()) {
-        if (camera->Enabled()) {
+    for (const Ref<Camera>& camera : scene.Cameras()) {
+        if (camera->Enabled() && camera->Object().ActiveInHierarchy()) {
             return camera;
         }
     }

@@ -34,7 +34,8 @@ class Camera final : public Component {
     // where x and y come out mirrored, as the projection gives them).
     glm::vec3 WorldToScreenPoint(glm::vec3 world, glm::vec2 screenSize) const;
 
-    // The first enabled camera on an active object, in hierarchy order.
+    // The first enabled camera on an object active in the hierarchy, in
+    // hierarchy order; the scene keeps its cameras listed, so this is no search.
     static Ref<Camera> Main(const Scene& scene);
 
     static void DescribeFields(Fields<Camera>& fields);

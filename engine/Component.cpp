@@ -1,5 +1,9 @@
 #include "engine/Component.h"
 
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/Error.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -8,6 +12,29 @@
 #include "engine/TypeName.h"
 
 namespace Engine {
+namespace Detail {
+
+bool ComponentClass::Learn(std::uint32_t wanted, bool yes) {
+    if (wanted >= answers_.size()) {
+        answers_.resize(wanted + 1, Unknown);
+    }
+    answers_[wanted] = yes ? Yes : No;
+    return yes;
+}
+
+ComponentClass& ClassOf(const std::type_info& type) {
+    // Never destroyed: components torn down during static destruction still
+    // look their class up.
+    static auto& classes =
+        *new std::unordered_map<std::type_index, std::unique_ptr<ComponentClass>>();
+    std::unique_ptr<ComponentClass>& entry = classes[std::type_index(type)];
+    if (!entry) {
+        entry = std::make_unique<ComponentClass>(static_cast<std::uint32_t>(classes.size() - 1));
+    }
+    return *entry;
+}
+
+}  // namespace Detail
 
 Component::Component(const Component& other) : RefTarget(other), enabled_(other.enabled_) {}
 
@@ -33,7 +60,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) {
         return;
     }
-    if (dynamic_cast<const Transform*>(this) != nullptr) {
+    if (ComponentAs<Transform>(*this) != nullptr) {
         throw EngineError("a transform cannot be disabled; deactivate its object instead");
     }
     enabled_ = enabled;

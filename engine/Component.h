@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -8,6 +11,7 @@
 
 namespace Engine {
 
+class Component;
 class Input;
 class Random;
 class Runtime;
@@ -17,6 +21,56 @@ class Time;
 class Transform;
 template <class>
 class Fields;
+
+namespace Detail {
+
+// What lookups by type know of one C++ class: a small number of its own and,
+// for a class that components are made of, which other classes its components
+// are (itself, its bases, the interfaces it implements). An answer is found
+// with one dynamic_cast the first time a lookup asks it and kept for the life
+// of the process, so lookups in the frame compare numbers instead of walking
+// the class hierarchy's names. Main thread only, like the scene.
+class ComponentClass {
+  public:
+    explicit ComponentClass(std::uint32_t id) : id_(id) {}
+    ComponentClass(const ComponentClass&) = delete;
+    ComponentClass& operator=(const ComponentClass&) = delete;
+
+    std::uint32_t Id() const { return id_; }
+
+    // Whether components of this class are of the class numbered wanted;
+    // probe answers it for sample (a component of this class) when it has
+    // not been asked before.
+    bool Is(std::uint32_t wanted, bool (*probe)(const Component&), const Component& sample) {
+        if (wanted == id_) {
+            return true;
+        }
+        if (wanted < answers_.size() && answers_[wanted] != Unknown) {
+            return answers_[wanted] == Yes;
+        }
+        return Learn(wanted, probe(sample));
+    }
+
+  private:
+    enum Answer : std::uint8_t { Unknown, Yes, No };
+
+    bool Learn(std::uint32_t wanted, bool yes);
+
+    std::uint32_t id_;
+    // By the number of the class asked about.
+    std::vector<Answer> answers_;
+};
+
+// The record of a C++ type, made the first time it is asked for; never freed.
+ComponentClass& ClassOf(const std::type_info& type);
+
+template <class T>
+std::uint32_t ClassIdOf() {
+    static const std::uint32_t id = ClassOf(typeid(T)).Id();
+    return id;
+}
+
+}  // namespace Detail
 
 // A part of a scene object. Components are made by the object
 // (SceneObject::AddComponent) or by content, and live until they or their object
@@ -64,6 +118,21 @@ class Component : public RefTarget {
 
     std::string Describe() const override;
 
+    // The component's own class, as lookups by type see it.
+    Detail::ComponentClass& Class() const {
+        if (class_ != nullptr) {
+            return *class_;
+        }
+        Detail::ComponentClass& found = Detail::ClassOf(typeid(*this));
+        // Kept once the component is on an object, when it is built whole. In
+        // a constructor its class is still the one under construction, as
+        // dynamic_cast would see it there too.
+        if (object_ != nullptr) {
+            class_ = &found;
+        }
+        return found;
+    }
+
   protected:
     Component() = default;
     Component(const Component& other);
@@ -90,6 +159,48 @@ class Component : public RefTarget {
     // OnTeardown was sent (or skipped, for one never created): never twice, even
     // when a teardown hook destroys an ancestor of the object being destroyed.
     bool tornDown_ = false;
+    // Found at the first lookup once the component is on an object. A copy
+    // finds its own.
+    mutable Detail::ComponentClass* class_ = nullptr;
 };
+
+// The component as a T, or null: what dynamic_cast<T*> gives, for component
+// classes and for interfaces that components implement, at the price of a
+// number comparison once the answer is known for the component's class.
+template <class T>
+T* ComponentAs(Component& component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return &component;
+    } else {
+        const std::uint32_t wanted = Detail::ClassIdOf<std::remove_cv_t<T>>();
+        Detail::ComponentClass& own = component.Class();
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: only a component made as a T is one.
+            if (own.Id() != wanted) {
+                return nullptr;
+            }
+        } else {
+            constexpr auto probe = [](const Component& sample) {
+                return dynamic_cast<const T*>(&sample) != nullptr;
+            };
+            if (!own.Is(wanted, probe, component)) {
+                return nullptr;
+            }
+        }
+        // Known to be a T now. A base reached without a virtual step converts
+        // statically; an interface beside Component, or a virtual base, needs
+        // the one dynamic_cast that finds where T sits in the object.
+        if constexpr (requires(Component * from) { static_cast<T*>(from); }) {
+            return static_cast<T*>(&component);
+        } else {
+            return dynamic_cast<T*>(&component);
+        }
+    }
+}
+
+template <class T>
+const T* ComponentAs(const Component& component) {
+    return ComponentAs<const T>(const_cast<Component&>(component));
+}
 
 }  // namespace Engine

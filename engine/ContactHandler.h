@@ -22,18 +22,34 @@ struct Collision {
     glm::vec3 RelativeVelocity{0.0f};
 };
 
+namespace Detail {
+class ContactTracker;
+}
+
 // Components that want the contacts of their object implement this; the
 // physics step calls every implementing, enabled component of both objects of a
 // pair after the step. Stay is reported once per physics step.
+//
+// The two Stay defaults tell the world that handlers of this type ignore that
+// report: once every handler of both objects of a pair has been found to,
+// the pair's Stays are no longer made at all (a crowd standing on a floor
+// would make one for every agent in every step). An override is heard as
+// long as it does not call them.
 class ContactHandler {
 public:
     virtual ~ContactHandler() = default;
     virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) { unheard_ = true; }
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) { unheard_ = true; }
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+private:
+    friend class Detail::ContactTracker;
+
+    // Set by a Stay default, cleared by the world before each Stay it tells.
+    static inline thread_local bool unheard_ = false;
 };
 
 struct Collision2D {

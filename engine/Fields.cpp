@@ -1,6 +1,7 @@
 #include "engine/Fields.h"
 
 #include "engine/ContentError.h"
+#include "engine/JsonFile.h"
 #include "engine/Transform.h"
 
 namespace Engine {
@@ -34,15 +35,11 @@ void FieldReader::FailExpected(const std::string& expected, const nlohmann::json
 namespace Detail {
 
 std::string Found(const nlohmann::json& value) {
-    constexpr std::size_t Longest = 60;
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > Longest) {
-        text = text.substr(0, Longest - 3) + "...";
-    }
     if (value.is_null()) {
         return "null";
     }
-    return std::string(value.type_name()) + " " + text;
+    // Never the whole value: it may be most of a hostile file.
+    return std::string(value.type_name()) + " " + JsonExcerpt(value, 60);
 }
 
 glm::quat EulerToRotation(glm::vec3 degrees) {

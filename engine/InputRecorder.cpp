@@ -282,20 +282,14 @@ std::string InputRecorder::Text() const {
 
 void InputRecorder::Save(const std::filesystem::path& path) const {
     const std::string text = Text();
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const auto fail = [&](std::string_view step, int error) {
+    FileSync::TemporaryFile temporary(path, text);
+    const auto fail = [&](const FileSync::Failure& failed) {
         return ScriptedInputError(path.string() + ": cannot save the input recording (" +
-                                  std::string(step) + " " + temporary.string() +
-                                  " failed: " + ErrorText(error) + ")");
+                                  failed.Step + " " + temporary.Path().string() +
+                                  " failed: " + ErrorText(failed.Error) + ")");
     };
-    if (const std::optional<FileSync::Failure> failed = FileSync::WriteTemporary(temporary, text)) {
-        throw fail(failed->Step, failed->Error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw fail("renaming", error);
+    if (const std::optional<FileSync::Failure> failed = temporary.MoveOverTarget()) {
+        throw fail(*failed);
     }
     if (!FileSync::SyncFolder(path.parent_path())) {
         Log::Warning("saved the input recording " + path.string() +

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@ namespace Engine {
 namespace {
 
 struct LogState {
+    std::mutex mutex;
+    std::uint64_t errors = 0;
     LogLevel minimum = LogLevel::Info;
     bool standardError = true;
     std::ofstream file;
@@ -40,6 +43,10 @@ std::string_view Log::LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (level == LogLevel::Error) {
+        ++state.errors;
+    }
     // Sinks see everything: a test that captures the log must not depend on
     // the level a tool happens to run with.
     for (auto& [id, sink] : state.sinks) {
@@ -57,16 +64,27 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
+std::uint64_t Log::ErrorCount() {
+    LogState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return state.errors;
+}
+
 void Log::SetMinimumLevel(LogLevel level) {
-    State().minimum = level;
+    LogState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.minimum = level;
 }
 
 void Log::SetStandardError(bool enabled) {
-    State().standardError = enabled;
+    LogState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.standardError = enabled;
 }
 
 bool Log::SetFile(const std::filesystem::path& path) {
     LogState& state = State();
+    const std::lock_guard lock(state.mutex);
     state.file.close();
     state.file.clear();
     if (path.empty()) {
@@ -78,6 +96,7 @@ bool Log::SetFile(const std::filesystem::path& path) {
 
 Log::SinkHandle Log::AddSink(Sink sink) {
     LogState& state = State();
+    const std::lock_guard lock(state.mutex);
     const int id = state.nextSink++;
     state.sinks.emplace_back(id, std::move(sink));
     return SinkHandle(id);
@@ -96,8 +115,9 @@ Log::SinkHandle::~SinkHandle() {
     if (id_ == 0) {
         return;
     }
-    auto& sinks = State().sinks;
-    std::erase_if(sinks, [this](const auto& entry) { return entry.first == id_; });
+    LogState& state = State();
+    const std::lock_guard lock(state.mutex);
+    std::erase_if(state.sinks, [this](const auto& entry) { return entry.first == id_; });
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -9,7 +10,8 @@ namespace Engine {
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 // The engine's log: lines go to standard error and, once a file is set, to that
-// file too. Sinks let tests and tools see every line as it is written.
+// file too. Sinks let tests and tools see every line as it is written. Any
+// thread may write; lines are never interleaved.
 class Log {
   public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -28,7 +30,13 @@ class Log {
     // Silences standard error, for tools whose output is their report.
     static void SetStandardError(bool enabled);
 
-    // A sink receives every line written while its handle lives.
+    // Errors written since the program started, whatever the minimum level.
+    // A run notes the count as it begins; the difference at its end is how
+    // many errors it logged.
+    static std::uint64_t ErrorCount();
+
+    // A sink receives every line written while its handle lives, on the
+    // thread that wrote it. It must not write to the log itself.
     class [[nodiscard]] SinkHandle {
       public:
         SinkHandle() = default;

@@ -43,6 +43,40 @@ void Erase(std::vector<T*>& list, const T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
+// Closes up the holes of a list of links, keeping its order and each link's slot.
+template <class Link>
+void CloseUp(std::vector<std::unique_ptr<Link>>& list, std::size_t& holes) {
+    std::size_t to = 0;
+    for (auto& link : list) {
+        if (link) {
+            link->Slot = to;
+            list[to++] = std::move(link);
+        }
+    }
+    list.resize(to);
+    holes = 0;
+}
+
+bool RotationFrozen(const RigidBody& body) {
+    return body.IsRotationFrozen(Axis::X) && body.IsRotationFrozen(Axis::Y) &&
+           body.IsRotationFrozen(Axis::Z);
+}
+
+// What a compound of this one shape, at no offset, would weigh out as: the
+// box of its bounds. A body keeps the same feel whichever way it is built.
+btVector3 BoxInertia(const btCollisionShape& shape, float mass) {
+    btTransform identity;
+    identity.setIdentity();
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(identity, low, high);
+    const btVector3 size = high - low;
+    const float x2 = size.x() * size.x();
+    const float y2 = size.y() * size.y();
+    const float z2 = size.z() * size.z();
+    return btVector3(y2 + z2, x2 + z2, x2 + y2) * (mass / 12.0f);
+}
+
 // Bullet's angular factor: 0 about a frozen axis.
 btVector3 TurningOf(const RigidBody& body) {
     return {body.IsRotationFrozen(Axis::X) ? 0.0f : 1.0f,
@@ -68,12 +102,18 @@ Physics::~Physics() {
     // Bullet lets go of every object before any of them goes, and the
     // components are left without physics state.
     for (const auto& body : bodies_) {
+        if (!body) {
+            continue;
+        }
         if (body->Body) {
             bullet_->World.removeRigidBody(body->Body.get());
         }
         body->Component->link_ = nullptr;
     }
     for (const auto& collider : colliders_) {
+        if (!collider) {
+            continue;
+        }
         if (collider->Object) {
             bullet_->World.removeCollisionObject(collider->Object.get());
         }
@@ -101,7 +141,7 @@ void Physics::SetGravity(glm::vec3 gravity) {
     gravity_ = gravity;
     bullet_->World.setGravity(ToBullet(gravity));
     for (const auto& body : bodies_) {
-        if (body->Body && !body->Kinematic && body->Component->useGravity_) {
+        if (body && body->Body && !body->Kinematic && body->Component->useGravity_) {
             body->Body->setGravity(ToBullet(gravity));
         }
     }
@@ -164,12 +204,12 @@ void Physics::RefreshPairs() {
         bullet_->World.refreshBroadphaseProxy(&object);
     };
     for (const auto& body : bodies_) {
-        if (body->Body) {
+        if (body && body->Body) {
             refresh(*body->Body, body->Layer);
         }
     }
     for (const auto& collider : colliders_) {
-        if (collider->Object) {
+        if (collider && collider->Object) {
             refresh(*collider->Object, collider->Layer);
         }
     }
@@ -183,6 +223,7 @@ void Physics::Join(Collider& collider) {
     link->Component = &collider;
     link->World = this;
     link->Sequence = nextSequence_++;
+    link->Slot = colliders_.size();
     collider.link_ = link.get();
     colliders_.push_back(std::move(link));
 }
@@ -195,13 +236,16 @@ void Physics::Join(RigidBody& body) {
     link->Component = &body;
     link->World = this;
     link->Object = &body.Object();
+    link->Slot = bodies_.size();
     if (bodyByObject_.contains(link->Object)) {
         link->Waiting = true;
+        waitingByObject_[link->Object].push_back(link.get());
         Log::Warning("the " + body.Describe() +
                      " is a second rigid body on its object and takes no part while the first "
                      "one is there");
     } else {
         bodyByObject_[link->Object] = link.get();
+        ++bodiesVersion_;
     }
     body.link_ = link.get();
     bodies_.push_back(std::move(link));
@@ -237,7 +281,8 @@ void Physics::Detach(ColliderLink& link, bool endContacts) {
     }
     Unbuild(link);
     link.Component->link_ = nullptr;
-    std::erase_if(colliders_, [&](const auto& item) { return item.get() == &link; });
+    colliders_[link.Slot].reset();
+    ++colliderHoles_;
 }
 
 void Physics::Detach(BodyLink& link) {
@@ -262,21 +307,36 @@ void Physics::Detach(BodyLink& link) {
     const SceneObject* object = link.Object;
     const bool waiting = link.Waiting;
     component.link_ = nullptr;
-    std::erase_if(bodies_, [&](const auto& item) { return item.get() == &link; });
+    if (waiting) {
+        if (const auto it = waitingByObject_.find(object); it != waitingByObject_.end()) {
+            Erase(it->second, &link);
+            if (it->second.empty()) {
+                waitingByObject_.erase(it);
+            }
+        }
+    }
+    bodies_[link.Slot].reset();
+    ++bodyHoles_;
     if (!waiting) {
         bodyByObject_.erase(object);
+        ++bodiesVersion_;
         PromoteWaitingBody(*object);
     }
 }
 
 void Physics::PromoteWaitingBody(const SceneObject& object) {
-    for (const auto& body : bodies_) {
-        if (body->Waiting && body->Object == &object) {
-            body->Waiting = false;
-            bodyByObject_[&object] = body.get();
-            return;
-        }
+    const auto it = waitingByObject_.find(&object);
+    if (it == waitingByObject_.end()) {
+        return;
     }
+    BodyLink* body = it->second.front();
+    it->second.erase(it->second.begin());
+    if (it->second.empty()) {
+        waitingByObject_.erase(it);
+    }
+    body->Waiting = false;
+    bodyByObject_[&object] = body;
+    ++bodiesVersion_;
 }
 
 BodyLink* Physics::FindOwner(const Collider& collider) const {
@@ -298,45 +358,85 @@ void Physics::Retire(std::unique_ptr<btCollisionShape> shape) {
 }
 
 void Physics::SyncTransforms() {
+    Sync(true);
+}
+
+void Physics::CloseUpLists() {
+    if (colliderHoles_ * 2 > colliders_.size()) {
+        CloseUp(colliders_, colliderHoles_);
+    }
+    if (bodyHoles_ * 2 > bodies_.size()) {
+        CloseUp(bodies_, bodyHoles_);
+    }
+}
+
+void Physics::Sync(bool bounds) {
+    CloseUpLists();
     for (const auto& collider : colliders_) {
-        SyncCollider(*collider);
+        if (collider) {
+            SyncCollider(*collider, bounds);
+        }
     }
     for (const auto& body : bodies_) {
-        if (body->Waiting) {
+        if (!body || body->Waiting) {
             continue;
         }
         const RigidBody& component = *body->Component;
+        if (!body->ShapeStale && body->Body && body->Version != component.version_) {
+            // Whether the body can be its collider's shape depends on its settings.
+            Detail::Pose offset;
+            if (ChooseDirect(*body, offset) != body->Direct) {
+                body->ShapeStale = true;
+            }
+        }
         if (body->ShapeStale || !body->Body) {
             RebuildShape(*body);
         } else if (body->Version != component.version_ || body->Layer != body->Object->Layer()) {
             ApplyBody(*body);
         }
-        PlaceBody(*body);
+        PlaceBody(*body, bounds);
     }
     retired_.clear();
 }
 
-void Physics::SyncCollider(ColliderLink& link) {
+void Physics::SyncCollider(ColliderLink& link, bool bounds) {
     const Collider& collider = *link.Component;
-    BodyLink* owner = FindOwner(collider);
     const Transform& transform = collider.GetTransform();
-    const glm::vec3 scale = transform.LossyScale();
+    // While no turn, scale or parent changed along its chain and no body came
+    // or went, its owner and scale are what they were.
+    const std::uint64_t turn = transform.LastTurn();
+    const bool settled = link.Built && turn == link.SeenTurn && link.SeenBodies == bodiesVersion_;
+    BodyLink* owner = settled ? link.Owner : FindOwner(collider);
+    const glm::vec3 scale = settled ? link.Scale : transform.LossyScale();
     if (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
         collider.Object().Layer() != link.Layer || collider.version_ != link.Version ||
         scale != link.Scale) {
         Unbuild(link);
         Build(link, owner);
+        link.SeenTurn = turn;
+        link.SeenMove = transform.LastMove();
+        link.SeenBodies = bodiesVersion_;
         return;
     }
-    // On its body's own object at the top of the scene, a collider sits at its
-    // scaled centre from the body however the object moves or turns: with the
-    // scale checked above, only a new centre moves it.
-    if (owner != nullptr && owner->Object == &collider.Object() && transform.Parent() == nullptr &&
-        collider.center_ == link.Center) {
-        return;
+    link.SeenTurn = turn;
+    link.SeenBodies = bodiesVersion_;
+    if (collider.center_ == link.Center) {
+        // On its body's own object a collider sits at its scaled centre from
+        // the body, turned with it: only the turns and scales of the chain
+        // move it there, never a move of the object or its parents. At the
+        // top of the scene, with the scale checked above, not even those.
+        const bool own = owner != nullptr && owner->Object == &collider.Object();
+        if (own && (settled || transform.Parent() == nullptr)) {
+            return;
+        }
+        // Nothing along the chain moved: neither did the collider.
+        if (transform.LastMove() == link.SeenMove) {
+            return;
+        }
     }
-    Place(link);
+    Place(link, bounds);
     link.Center = collider.center_;
+    link.SeenMove = transform.LastMove();
 }
 
 void Physics::Build(ColliderLink& link, BodyLink* owner) {
@@ -359,6 +459,7 @@ void Physics::Build(ColliderLink& link, BodyLink* owner) {
             return;
         }
         owner->Riders.push_back(&link);
+        owner->RidersStale = true;
     } else {
         link.Placed = frame;
     }
@@ -401,14 +502,16 @@ void Physics::Unbuild(ColliderLink& link) {
     link.Built = false;
 }
 
-void Physics::Place(ColliderLink& link) {
+void Physics::Place(ColliderLink& link, bool bounds) {
     const Detail::Pose frame = Detail::ShapeFrame(*link.Component);
     BodyLink* owner = link.Owner;
     if (owner == nullptr) {
         if (frame != link.Placed) {
             link.Placed = frame;
             link.Object->setWorldTransform(ToBullet(frame));
-            bullet_->World.updateSingleAabb(link.Object.get());
+            if (bounds) {
+                bullet_->World.updateSingleAabb(link.Object.get());
+            }
         }
         return;
     }
@@ -418,16 +521,70 @@ void Physics::Place(ColliderLink& link) {
         return;
     }
     link.Placed = relative;
-    if (link.ChildIndex >= 0 && !owner->ShapeStale) {
+    if (link.Trigger) {
+        owner->RidersStale = true;
+        return;
+    }
+    if (owner->ShapeStale) {
+        return;
+    }
+    if (owner->Direct) {
+        Detail::Pose offset;
+        if (ChooseDirect(*owner, offset)) {
+            owner->Offset = offset;
+            owner->Replace = true;
+        } else {
+            owner->ShapeStale = true;
+        }
+        return;
+    }
+    if (link.ChildIndex >= 0) {
         static_cast<btCompoundShape&>(*owner->Shape)
             .updateChildTransform(link.ChildIndex, ToBullet(relative));
         owner->BoundsStale = true;
     }
 }
 
+bool Physics::ChooseDirect(const BodyLink& link, Detail::Pose& offset) const {
+    if (link.Children.size() != 1) {
+        return false;
+    }
+    const ColliderLink& only = *link.Children.front();
+    if (&only.Component->Object() != link.Object) {
+        return false;
+    }
+    // On its own object the shape is turned as the body is; what is left of
+    // its place on the body is its scaled centre.
+    if (Detail::NearlySame(only.Placed, Detail::Pose{})) {
+        offset = Detail::Pose{};
+        return true;
+    }
+    // Off the origin, Bullet would turn the body about the shape's centre, not
+    // the object's origin: only for a body that never turns.
+    const RigidBody& component = *link.Component;
+    if (component.kinematic_ || !RotationFrozen(component)) {
+        return false;
+    }
+    offset = Detail::Pose{only.Placed.Position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    return true;
+}
+
 void Physics::RebuildShape(BodyLink& link) {
     Retire(std::move(link.Shape));
-    if (link.Children.empty()) {
+    Detail::Pose offset;
+    const bool direct = ChooseDirect(link, offset);
+    if (!direct) {
+        offset = Detail::Pose{};
+    }
+    if (direct != link.Direct || offset != link.Offset) {
+        // Bullet's body has its origin somewhere else now.
+        link.Replace = true;
+    }
+    link.Direct = direct;
+    link.Offset = offset;
+    if (link.Direct) {
+        link.Children.front()->ChildIndex = 0;
+    } else if (link.Children.empty()) {
         link.Shape = std::make_unique<btEmptyShape>();
     } else {
         // Without a tree of its own a compound is walked child by child, which
@@ -449,10 +606,13 @@ void Physics::ApplyBody(BodyLink& link) {
     const RigidBody& component = *link.Component;
     const bool kinematic = component.kinematic_;
     const float mass = kinematic ? 0.0f : component.mass_;
+    btCollisionShape* shape = link.Direct ? link.Children.front()->Shape.get() : link.Shape.get();
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (!kinematic) {
         if (link.Children.empty()) {
             inertia = btVector3(1.0f, 1.0f, 1.0f) * (LoneInertiaFactor * mass);
+        } else if (link.Direct) {
+            inertia = BoxInertia(*shape, mass);
         } else {
             link.Shape->calculateLocalInertia(mass, inertia);
         }
@@ -460,15 +620,17 @@ void Physics::ApplyBody(BodyLink& link) {
     const bool wasKinematic = link.Kinematic;
     if (!link.Body) {
         const Detail::Pose pose = Detail::TransformPose(component.GetTransform());
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, link.Shape.get(), inertia);
-        info.m_startWorldTransform = ToBullet(pose);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = link.BulletPose(pose);
         link.Body = std::make_unique<btRigidBody>(info);
         link.Body->setLinearVelocity(ToBullet(component.velocity_));
         link.Body->setAngularVelocity(ToBullet(glm::radians(component.angularVelocity_)));
         link.Synced = pose;
+        link.SeenMove = component.GetTransform().LastMove();
+        link.Replace = false;
     } else {
         bullet_->World.removeRigidBody(link.Body.get());
-        link.Body->setCollisionShape(link.Shape.get());
+        link.Body->setCollisionShape(shape);
         link.Body->setMassProps(mass, inertia);
     }
     btRigidBody& body = *link.Body;
@@ -504,31 +666,49 @@ void Physics::ApplyBody(BodyLink& link) {
     }
 }
 
-void Physics::PlaceBody(BodyLink& link) {
-    const Detail::Pose pose = Detail::TransformPose(link.Component->GetTransform());
-    if (pose != link.Synced) {
-        const btTransform placed = ToBullet(pose);
-        link.Body->setWorldTransform(placed);
-        // A dynamic body jumps there; a kinematic one moves there over the
-        // next step, and Bullet gives it the velocity of that move.
-        if (!link.Kinematic) {
-            link.Body->setInterpolationWorldTransform(placed);
+void Physics::PlaceBody(BodyLink& link, bool bounds) {
+    const Transform& transform = link.Component->GetTransform();
+    const std::uint64_t move = transform.LastMove();
+    bool placed = false;
+    if (move != link.SeenMove || link.Replace) {
+        const Detail::Pose pose = Detail::TransformPose(transform);
+        if (pose != link.Synced || link.Replace) {
+            const btTransform to = link.BulletPose(pose);
+            link.Body->setWorldTransform(to);
+            // A dynamic body jumps there; a kinematic one moves there over the
+            // next step, and Bullet gives it the velocity of that move.
+            if (!link.Kinematic) {
+                link.Body->setInterpolationWorldTransform(to);
+            }
+            link.Synced = pose;
+            link.Replace = false;
+            link.BoundsStale = true;
+            placed = true;
         }
-        link.Synced = pose;
-        link.BoundsStale = true;
+        link.SeenMove = move;
     }
-    if (link.BoundsStale) {
+    // A step places the bounds of every object before it looks for pairs;
+    // only a query needs them now.
+    if (link.BoundsStale && bounds) {
         bullet_->World.updateSingleAabb(link.Body.get());
-        link.BoundsStale = false;
     }
-    PlaceRiders(link);
+    link.BoundsStale = false;
+    if (placed || link.RidersStale) {
+        PlaceRiders(link, bounds);
+    }
 }
 
-void Physics::PlaceRiders(BodyLink& link) {
-    const btTransform& body = link.Body->getWorldTransform();
+void Physics::PlaceRiders(BodyLink& link, bool bounds) {
+    link.RidersStale = false;
+    if (link.Riders.empty()) {
+        return;
+    }
+    const btTransform object = ToBullet(link.ObjectPose(link.Body->getWorldTransform()));
     for (ColliderLink* rider : link.Riders) {
-        rider->Object->setWorldTransform(body * ToBullet(rider->Placed));
-        bullet_->World.updateSingleAabb(rider->Object.get());
+        rider->Object->setWorldTransform(object * ToBullet(rider->Placed));
+        if (bounds) {
+            bullet_->World.updateSingleAabb(rider->Object.get());
+        }
     }
 }
 
@@ -536,14 +716,17 @@ void Physics::WriteBack(BodyLink& link) {
     if (link.Waiting || !link.Body || link.Kinematic) {
         return;
     }
-    const Detail::Pose pose = FromBullet(link.Body->getWorldTransform());
+    const Detail::Pose pose = link.ObjectPose(link.Body->getWorldTransform());
     Transform& transform = link.Component->GetTransform();
     transform.SetPosition(pose.Position);
     transform.SetRotation(pose.Rotation);
     // What the transform holds now, rounding and all, so that only code that
     // moves it later counts as a move.
     link.Synced = Detail::TransformPose(transform);
-    PlaceRiders(link);
+    link.SeenMove = transform.LastMove();
+    // Bullet placed the body's bounds as the step began; its riders follow
+    // now, so that a query before the next step finds them where they are.
+    PlaceRiders(link, true);
 }
 
 void Physics::Step() {
@@ -556,16 +739,18 @@ void Physics::Step() {
     } guard{stepping_};
     stepping_ = true;
 
-    SyncTransforms();
+    Sync(false);
     for (const auto& body : bodies_) {
-        if (body->Body) {
+        if (body && body->Body) {
             body->StepVelocity = FromBullet(body->Body->getLinearVelocity());
         }
     }
     bullet_->World.stepSimulation(static_cast<float>(Time::FixedDeltaTime), 0);
     ++stepCount_;
     for (const auto& body : bodies_) {
-        WriteBack(*body);
+        if (body) {
+            WriteBack(*body);
+        }
     }
     // From here on handlers run, and they may change anything: delivery works
     // from this list alone.

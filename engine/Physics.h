@@ -24,6 +24,7 @@ namespace Detail {
 struct BodyLink;
 struct BulletWorld;
 struct ColliderLink;
+struct Pose;
 class ContactTracker;
 class PhysicsWorlds;
 }  // namespace Detail
@@ -130,7 +131,9 @@ class Physics {
     std::uint64_t StepCount() const { return stepCount_; }
 
     // No collider or rigid body takes part.
-    bool IsEmpty() const { return colliders_.empty() && bodies_.empty(); }
+    bool IsEmpty() const {
+        return colliders_.size() == colliderHoles_ && bodies_.size() == bodyHoles_;
+    }
 
   private:
     friend class Collider;
@@ -157,14 +160,19 @@ class Physics {
     void Detach(Detail::ColliderLink& link, bool endContacts);
     void Detach(Detail::BodyLink& link);
     Detail::BodyLink* FindOwner(const Collider& collider) const;
-    void SyncCollider(Detail::ColliderLink& link);
+    // bounds: place the objects' bounds in the broadphase too, for a query;
+    // a step places every object's bounds itself.
+    void Sync(bool bounds);
+    void CloseUpLists();
+    void SyncCollider(Detail::ColliderLink& link, bool bounds);
     void Build(Detail::ColliderLink& link, Detail::BodyLink* owner);
     void Unbuild(Detail::ColliderLink& link);
-    void Place(Detail::ColliderLink& link);
+    void Place(Detail::ColliderLink& link, bool bounds);
+    bool ChooseDirect(const Detail::BodyLink& link, Detail::Pose& offset) const;
     void RebuildShape(Detail::BodyLink& link);
     void ApplyBody(Detail::BodyLink& link);
-    void PlaceBody(Detail::BodyLink& link);
-    void PlaceRiders(Detail::BodyLink& link);
+    void PlaceBody(Detail::BodyLink& link, bool bounds);
+    void PlaceRiders(Detail::BodyLink& link, bool bounds);
     void WriteBack(Detail::BodyLink& link);
     void Retire(std::unique_ptr<btCollisionShape> shape);
     void RefreshPairs();
@@ -184,12 +192,19 @@ class Physics {
     std::vector<std::unique_ptr<btCollisionShape>> retired_;
     std::unique_ptr<Detail::BulletWorld> bullet_;
     std::unique_ptr<Detail::ContactTracker> contacts_;
-    // Join order.
+    // Join order, which the syncs keep, so Bullet is handed its objects the
+    // same way every run. One that leaves leaves a hole (null), each link
+    // knowing its slot; the holes are closed up once they are half the list.
     std::vector<std::unique_ptr<Detail::ColliderLink>> colliders_;
     std::vector<std::unique_ptr<Detail::BodyLink>> bodies_;
+    std::size_t colliderHoles_ = 0;
+    std::size_t bodyHoles_ = 0;
     // The body that owns the colliders of each object; a second body on the
-    // same object waits until the first one goes.
+    // same object waits, in join order, until the first one goes.
     std::unordered_map<const SceneObject*, Detail::BodyLink*> bodyByObject_;
+    std::unordered_map<const SceneObject*, std::vector<Detail::BodyLink*>> waitingByObject_;
+    // Changes whenever bodyByObject_ does: until then no collider's owner can.
+    std::uint64_t bodiesVersion_ = 0;
 };
 
 }  // namespace Engine

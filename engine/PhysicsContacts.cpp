@@ -1,6 +1,7 @@
 #include "engine/PhysicsContacts.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -97,22 +98,6 @@ void Call(ContactHandler& handler, const ContactTracker::Contact& contact, Colli
     }
 }
 
-// Whether components of this dynamic type implement ContactHandler. Asked for
-// every component of an object whenever its handlers are looked for afresh,
-// so the answer is kept per type instead of paying a dynamic_cast each time.
-bool ImplementsContactHandler(const Component& component) {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
-    const std::type_info* type = &typeid(component);
-    for (const auto& [seen, implements] : known) {
-        if (seen == type) {
-            return implements;
-        }
-    }
-    const bool implements = dynamic_cast<const ContactHandler*>(&component) != nullptr;
-    known.emplace_back(type, implements);
-    return implements;
-}
-
 std::size_t SlotHash(std::uint64_t low, std::uint64_t high) {
     std::uint64_t h = low * 0x9E3779B97F4A7C15ull ^ (high + 0x632BE59BD9B4E019ull);
     h ^= h >> 29;
@@ -121,6 +106,33 @@ std::size_t SlotHash(std::uint64_t low, std::uint64_t high) {
 }
 
 }  // namespace
+
+// Whether components of this dynamic type implement ContactHandler, and which
+// Stays they are heard to ignore. Asked for every component of an object
+// whenever its handlers are looked for afresh, so the answer is kept per type
+// instead of paying a dynamic_cast each time.
+struct ContactTracker::HandlerKind {
+    const std::type_info* Type = nullptr;
+    bool Implements = false;
+    // Until a Stay default is reached, a type is taken to listen.
+    bool TriggerStays = true;
+    bool CollisionStays = true;
+};
+
+ContactTracker::HandlerKind& ContactTracker::KindOf(const Component& component) {
+    // A deque, so handlers can keep pointers to their entries.
+    static std::deque<HandlerKind> known;
+    const std::type_info* type = &typeid(component);
+    for (HandlerKind& kind : known) {
+        if (kind.Type == type) {
+            return kind;
+        }
+    }
+    HandlerKind& kind = known.emplace_back();
+    kind.Type = type;
+    kind.Implements = dynamic_cast<const ContactHandler*>(&component) != nullptr;
+    return kind;
+}
 
 ContactTracker::Contact ContactTracker::Make(const Touch& touch, Phase when) {
     Contact contact;
@@ -240,55 +252,121 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
     contacts.reserve(contacts.size() + touching_.size() + now_.size());
     // Both lists are in pair order: one walk finds what ended, a second what
     // began or goes on.
-    auto was = touching_.begin();
-    for (const Touch& touch : now_) {
-        for (; was != touching_.end() && was->Pair < touch.Pair; ++was) {
-            Touch over = *was;
+    // Pairs that ended since the last step (their A is null) were told already.
+    auto exit = [&](const Touch& touch) {
+        if (touch.A != nullptr) {
+            Touch over = touch;
             over.ImpulseOnA = glm::vec3(0.0f);
             contacts.push_back(Make(over, Phase::Exit));
         }
+    };
+    auto was = touching_.begin();
+    for (const Touch& touch : now_) {
+        for (; was != touching_.end() && was->Pair < touch.Pair; ++was) {
+            exit(*was);
+        }
         if (was != touching_.end() && was->Pair == touch.Pair) {
             if (was->Trigger != touch.Trigger) {
-                Touch over = *was;
-                over.ImpulseOnA = glm::vec3(0.0f);
-                contacts.push_back(Make(over, Phase::Exit));
+                exit(*was);
             }
             ++was;
         }
     }
     for (; was != touching_.end(); ++was) {
-        Touch over = *was;
-        over.ImpulseOnA = glm::vec3(0.0f);
-        contacts.push_back(Make(over, Phase::Exit));
+        exit(*was);
     }
     was = touching_.begin();
     for (const Touch& touch : now_) {
         while (was != touching_.end() && was->Pair < touch.Pair) {
             ++was;
         }
-        const bool going =
-            was != touching_.end() && was->Pair == touch.Pair && was->Trigger == touch.Trigger;
+        const bool going = was != touching_.end() && was->Pair == touch.Pair && was->A != nullptr &&
+                           was->Trigger == touch.Trigger;
+        if (going && !WantsStays(touch)) {
+            continue;
+        }
         contacts.push_back(Make(touch, going ? Phase::Stay : Phase::Enter));
     }
     touching_.swap(now_);
+    Index();
+}
+
+void ContactTracker::Index() {
+    ++touchingStamp_;
+    auto note = [&](ColliderLink& link, std::uint32_t place) {
+        if (link.TouchesStamp != touchingStamp_) {
+            link.TouchesStamp = touchingStamp_;
+            link.Touches.clear();
+        }
+        link.Touches.push_back(place);
+    };
+    for (std::size_t i = 0; i < touching_.size(); ++i) {
+        note(*touching_[i].A, static_cast<std::uint32_t>(i));
+        note(*touching_[i].B, static_cast<std::uint32_t>(i));
+    }
+}
+
+void ContactTracker::Close(const ColliderLink& link, bool exit) {
+    if (link.TouchesStamp != touchingStamp_) {
+        return;
+    }
+    // The places are in pair order, the order the Exits are told in.
+    for (const std::uint32_t place : link.Touches) {
+        Touch& touch = touching_[place];
+        if (touch.A == nullptr) {
+            continue;
+        }
+        if (exit) {
+            Touch over = touch;
+            over.ImpulseOnA = glm::vec3(0.0f);
+            ended_.push_back(Make(over, Phase::Exit));
+        }
+        touch.A = nullptr;
+        touch.B = nullptr;
+    }
 }
 
 void ContactTracker::End(const ColliderLink& link) {
-    std::erase_if(touching_, [&](const Touch& touch) {
-        if (touch.Pair.Low != link.Sequence && touch.Pair.High != link.Sequence) {
-            return false;
-        }
-        Touch over = touch;
-        over.ImpulseOnA = glm::vec3(0.0f);
-        ended_.push_back(Make(over, Phase::Exit));
-        return true;
-    });
+    Close(link, true);
 }
 
 void ContactTracker::Drop(const ColliderLink& link) {
-    std::erase_if(touching_, [&](const Touch& touch) {
-        return touch.Pair.Low == link.Sequence || touch.Pair.High == link.Sequence;
-    });
+    Close(link, false);
+}
+
+std::uint64_t ContactTracker::learned_ = 0;
+
+bool ContactTracker::AnyListens(const SceneObject& object, bool trigger) {
+    for (const Handler& handler : HandlersOf(object)) {
+        if (trigger ? handler.Kind->TriggerStays : handler.Kind->CollisionStays) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContactTracker::ListensToStays(ColliderLink& link, bool trigger) {
+    const SceneObject& object = link.Component->Object();
+    const SceneObject* carrier =
+        link.Owner != nullptr && link.Owner->Object != &object ? link.Owner->Object : nullptr;
+    ColliderLink::StayListeners& known = link.Stays;
+    const std::uint64_t carrierVersion = carrier != nullptr ? carrier->ComponentsVersion() : 0;
+    if (known.Own != object.ComponentsVersion() || known.CarrierObject != carrier ||
+        known.Carrier != carrierVersion || known.Learned != learned_) {
+        known.Own = object.ComponentsVersion();
+        known.CarrierObject = carrier;
+        known.Carrier = carrierVersion;
+        known.Learned = learned_;
+        known.Trigger =
+            AnyListens(object, true) || (carrier != nullptr && AnyListens(*carrier, true));
+        known.Collision =
+            AnyListens(object, false) || (carrier != nullptr && AnyListens(*carrier, false));
+    }
+    return trigger ? known.Trigger : known.Collision;
+}
+
+bool ContactTracker::WantsStays(const Touch& touch) {
+    return ListensToStays(*touch.A, touch.Trigger) || ListensToStays(*touch.B, touch.Trigger);
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
@@ -306,9 +384,10 @@ const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const Sce
     fresh.Handlers.clear();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& component = object.ComponentAt(i);
-        if (ImplementsContactHandler(component)) {
+        HandlerKind& kind = KindOf(component);
+        if (kind.Implements) {
             fresh.Handlers.push_back(
-                {Ref<Component>(component), dynamic_cast<ContactHandler*>(&component)});
+                {Ref<Component>(component), dynamic_cast<ContactHandler*>(&component), &kind});
         }
     }
     return fresh.Handlers;
@@ -351,7 +430,15 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
                 return false;
             }
             try {
+                // A Stay default says this type of handler never wants one.
+                ContactHandler::unheard_ = false;
                 Call(*handler.Interface, contact, *them, collision);
+                bool& hears =
+                    contact.Trigger ? handler.Kind->TriggerStays : handler.Kind->CollisionStays;
+                if (contact.When == Phase::Stay && ContactHandler::unheard_ && hears) {
+                    hears = false;
+                    ++learned_;
+                }
             } catch (const std::exception& error) {
                 Log::Error("the " + component->Describe() + " failed in " +
                            HookName(contact.Trigger, contact.When) + ": " + error.what());

@@ -46,9 +46,11 @@ class ContactTracker {
 
     // After a step: what its touching points begin, keep and end, with the
     // contacts of colliders that left since the step before, written to
-    // contacts (emptied first).
+    // contacts (emptied first). A pair that goes on is left out when nobody
+    // on either side listens to its Stays.
     void Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts);
     // The collider leaves the world: its contacts end after the next step.
+    // Costs what its own pairs do, however many others touch.
     void End(const ColliderLink& link);
     // As End, with no one told.
     void Drop(const ColliderLink& link);
@@ -63,6 +65,7 @@ class ContactTracker {
         std::uint64_t High = 0;
         auto operator<=>(const Key&) const = default;
     };
+    // In touching_, one whose A is null has ended since the last step.
     struct Touch {
         Key Pair;
         bool Trigger = false;
@@ -77,9 +80,12 @@ class ContactTracker {
         std::uint32_t Index = 0;
         std::uint32_t Stamp = 0;
     };
+    // What is known of one type of handler; found on its first use.
+    struct HandlerKind;
     struct Handler {
         Ref<Component> Owner;
         ContactHandler* Interface = nullptr;
+        HandlerKind* Kind = nullptr;
     };
     struct KnownHandlers {
         Ref<SceneObject> Object;
@@ -88,13 +94,25 @@ class ContactTracker {
     };
 
     static Contact Make(const Touch& touch, Phase when);
+    static HandlerKind& KindOf(const Component& component);
     Touch& TouchFor(const Key& pair);
+    void Index();
+    // Ends the touching pairs of link, telling the world (exit) or not.
+    void Close(const ColliderLink& link, bool exit);
+    bool WantsStays(const Touch& touch);
+    bool ListensToStays(ColliderLink& link, bool trigger);
+    bool AnyListens(const SceneObject& object, bool trigger);
+    // Counts what has been learnt of handler types, so answers found before
+    // are known to be out of date.
+    static std::uint64_t learned_;
     void Rehash(std::size_t size);
     const std::vector<Handler>& HandlersOf(const SceneObject& object);
     void Tell(const Contact& contact, const Party& self, const Party& other, glm::vec3 impulse);
 
     // Ordered by join order, so contacts are told the same way every run.
     std::vector<Touch> touching_;
+    // Stamps the colliders' lists of places in touching_ as its own.
+    std::uint64_t touchingStamp_ = 0;
     std::vector<Contact> ended_;
     // Kept from step to step so that gathering allocates nothing.
     std::vector<Touch> now_;

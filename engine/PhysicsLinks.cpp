@@ -60,6 +60,24 @@ Pose RelativePose(const Pose& body, const Pose& frame) {
     return {inverse * (frame.Position - body.Position), glm::normalize(inverse * frame.Rotation)};
 }
 
+Pose Compose(const Pose& body, const Pose& frame) {
+    return {body.Position + body.Rotation * frame.Position,
+            glm::normalize(body.Rotation * frame.Rotation)};
+}
+
+btTransform BodyLink::BulletPose(const Pose& object) const {
+    return ToBullet(Direct ? Compose(object, Offset) : object);
+}
+
+Pose BodyLink::ObjectPose(const btTransform& body) const {
+    const Pose pose = FromBullet(body);
+    if (!Direct) {
+        return pose;
+    }
+    const glm::quat rotation = glm::normalize(pose.Rotation * glm::conjugate(Offset.Rotation));
+    return {pose.Position - rotation * Offset.Position, rotation};
+}
+
 bool NearlySame(const Pose& a, const Pose& b) {
     return Near(a.Position, b.Position) && Near(a.Rotation, b.Rotation);
 }
@@ -143,9 +161,129 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
     return (a.Body != nullptr && a.Body->IsDynamic()) || (b.Body != nullptr && b.Body->IsDynamic());
 }
 
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
+                                                btBroadphaseProxy* proxy1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (pair != nullptr && getNumOverlappingPairs() != before) {
+        partners_[proxy0].insert(proxy1);
+        partners_[proxy1].insert(proxy0);
+    }
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                       btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* data = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    if (getNumOverlappingPairs() != before) {
+        for (auto [from, to] : {std::pair{proxy0, proxy1}, std::pair{proxy1, proxy0}}) {
+            if (const auto it = partners_.find(from); it != partners_.end()) {
+                it->second.erase(to);
+                if (it->second.empty()) {
+                    partners_.erase(it);
+                }
+            }
+        }
+    }
+    return data;
+}
+
+std::vector<int> PairCache::PlacesOf(btBroadphaseProxy* proxy) {
+    std::vector<int> places;
+    const auto it = partners_.find(proxy);
+    if (it == partners_.end()) {
+        return places;
+    }
+    places.reserve(it->second.size());
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (btBroadphaseProxy* other : it->second) {
+        if (const btBroadphasePair* pair = findPair(proxy, other)) {
+            places.push_back(static_cast<int>(pair - first));
+        }
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    // Bullet's walk cleans them from the front; letting go of their manifolds
+    // in that order keeps the dispatcher's list as it would be.
+    for (const int place : PlacesOf(proxy)) {
+        cleanOverlappingPair(getOverlappingPairArray()[place], dispatcher);
+    }
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                      btDispatcher* dispatcher) {
+    // Bullet's walk removes the first of them, moving the last pair of the
+    // array into its place, and looks at that place again: so the last one
+    // goes next when it is one of them too, and otherwise the next from the
+    // front.
+    const std::vector<int> places = PlacesOf(proxy);
+    std::size_t front = 0;
+    std::size_t back = places.size();
+    while (front < back) {
+        const int place = places[front];
+        const int last = getNumOverlappingPairs() - 1;
+        btBroadphasePair& pair = getOverlappingPairArray()[place];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        if (place != last && places[back - 1] == last) {
+            --back;
+        } else {
+            ++front;
+        }
+    }
+    partners_.erase(proxy);
+}
+
+std::size_t PairCache::PairsOf(const btBroadphaseProxy* proxy) const {
+    const auto it = partners_.find(proxy);
+    return it == partners_.end() ? 0 : it->second.size();
+}
+
+void DynamicsWorld::NoteAdded(btRigidBody* body, int before) {
+    if (m_nonStaticRigidBodies.size() != before) {
+        moving_[body] = m_nonStaticRigidBodies.size() - 1;
+    }
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body, before);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body, before);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    if (const auto it = moving_.find(body); it != moving_.end()) {
+        // As Bullet's own removal: the last body takes the place of the one
+        // that goes.
+        const int place = it->second;
+        moving_.erase(it);
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        if (place != last) {
+            m_nonStaticRigidBodies.swap(place, last);
+            moving_[m_nonStaticRigidBodies[place]] = place;
+        }
+        m_nonStaticRigidBodies.pop_back();
+    }
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 BulletWorld::BulletWorld()
-    : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Solver, &Configuration) {
-    Broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&Filter);
+    : Dispatcher(&Configuration),
+      Broadphase(&Pairs),
+      World(&Dispatcher, &Broadphase, &Solver, &Configuration) {
+    Pairs.setOverlapFilterCallback(&Filter);
+    // Every step places every object's bounds in the broadphase before it
+    // looks for pairs; the sync before a step relies on it.
+    World.setForceUpdateAllAabbs(true);
 }
 
 BulletWorld::~BulletWorld() = default;

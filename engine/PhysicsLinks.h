@@ -9,6 +9,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -58,11 +60,16 @@ Pose TransformPose(const Transform& transform);
 Pose ShapeFrame(const Collider& collider);
 // frame as seen from body.
 Pose RelativePose(const Pose& body, const Pose& frame);
+// frame seen from body, back in the world.
+Pose Compose(const Pose& body, const Pose& frame);
 // Equal but for the rounding noise of recomputing a relative pose.
 bool NearlySame(const Pose& a, const Pose& b);
 
 // A Bullet shape for the collider's form at this world scale.
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, glm::vec3 scale);
+
+// A change stamp no transform or world ever shows.
+inline constexpr std::uint64_t NeverSeen = ~std::uint64_t{0};
 
 // What a Bullet object's user index says its user pointer is.
 enum class LinkKind { Collider = 1, Body = 2 };
@@ -72,6 +79,8 @@ struct ColliderLink {
     Physics* World = nullptr;
     // Join order: contacts are keyed by it and told in its order.
     std::uint64_t Sequence = 0;
+    // Its place in the world's list of colliders.
+    std::size_t Slot = 0;
     // The body it moves with, or null for a static collider.
     BodyLink* Owner = nullptr;
 
@@ -83,6 +92,12 @@ struct ColliderLink {
     glm::vec3 Scale{1.0f};
     // The collider's centre as last placed.
     glm::vec3 Center{0.0f};
+    // What its transform's stamps and the world's bodies were when it was
+    // last checked: while the turns and the bodies stay, so do its owner and
+    // scale; while nothing moves either, so does its place.
+    std::uint64_t SeenTurn = NeverSeen;
+    std::uint64_t SeenMove = NeverSeen;
+    std::uint64_t SeenBodies = NeverSeen;
 
     std::unique_ptr<btCollisionShape> Shape;
     // Its own Bullet object: for a static collider, and for a trigger that
@@ -95,6 +110,23 @@ struct ColliderLink {
     // to the body.
     Pose Placed;
 
+    // Where its pairs sit in the contact tracker's list of touching pairs, for
+    // the list of that stamp only.
+    std::vector<std::uint32_t> Touches;
+    std::uint64_t TouchesStamp = 0;
+
+    // Whether anyone on its side hears its trigger and collision Stays, as
+    // found when its object's and its body object's components were as these
+    // versions say and the tracker knew as much of handler types as Learned.
+    struct StayListeners {
+        std::uint64_t Own = NeverSeen;
+        std::uint64_t Carrier = NeverSeen;
+        std::uint64_t Learned = NeverSeen;
+        const SceneObject* CarrierObject = nullptr;
+        bool Trigger = true;
+        bool Collision = true;
+    } Stays;
+
     bool IsStatic() const { return Owner == nullptr; }
 };
 
@@ -102,28 +134,47 @@ struct BodyLink {
     RigidBody* Component = nullptr;
     Physics* World = nullptr;
     const SceneObject* Object = nullptr;
+    // Its place in the world's list of bodies.
+    std::size_t Slot = 0;
     // A second body on an object that already has one takes no part.
     bool Waiting = false;
 
     std::unique_ptr<btRigidBody> Body;
-    // A compound of the solid colliders, or an empty shape without any.
+    // A compound of the solid colliders, an empty shape without any, or none
+    // of its own when the body is Direct.
     std::unique_ptr<btCollisionShape> Shape;
+    // The body's one solid collider sits on its own object and Bullet's body
+    // is that collider's shape, placed at Offset from the object; a compound
+    // of one child would cost a second pair test for every contact. Only when
+    // the body cannot turn about its object's origin, or the shape sits on it.
+    bool Direct = false;
+    Pose Offset;
     std::vector<ColliderLink*> Children;
     std::vector<ColliderLink*> Riders;
     bool ShapeStale = true;
     // A child moved within the compound: the body's bounds need updating.
     bool BoundsStale = false;
+    // The Bullet body must be placed again though the object did not move
+    // (a Direct body's offset changed).
+    bool Replace = false;
+    // A rider's place on the body changed.
+    bool RidersStale = false;
 
     // The settings the Bullet body was made with.
     unsigned Version = 0;
     bool Kinematic = false;
     int Layer = 0;
-    // The transform's pose as last handed to the body or taken from it.
+    // The transform's pose as last handed to the body or taken from it, and
+    // the transform's change stamp then: an unchanged stamp is an unchanged pose.
     Pose Synced;
+    std::uint64_t SeenMove = NeverSeen;
     // The linear velocity as the current step began.
     glm::vec3 StepVelocity{0.0f};
 
     bool IsDynamic() const { return !Kinematic; }
+    // Where Bullet's body sits for the object's pose, and back.
+    btTransform BulletPose(const Pose& object) const;
+    Pose ObjectPose(const btTransform& body) const;
 };
 
 // The collider a touching point or a ray hit names: an object's own collider,
@@ -142,6 +193,47 @@ class PairFilter final : public btOverlapFilterCallback {
                                  btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet's pair cache, which knows the pairs of each proxy: Bullet's own walks
+// every pair in the world to let go of one proxy, so each object that left a
+// crowd cost as much as the crowd. The pairs are let go of in the order
+// Bullet's walk would take, so the world steps on exactly as it would have.
+class PairCache final : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+
+    // The number of pairs proxy is part of.
+    std::size_t PairsOf(const btBroadphaseProxy* proxy) const;
+
+  private:
+    // Where the pairs of proxy sit in the pair array, first to last.
+    std::vector<int> PlacesOf(btBroadphaseProxy* proxy);
+
+    std::unordered_map<const btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+};
+
+// Bullet's dynamics world with a removal that knows where each moving body
+// sits in its list, where Bullet's searches the list from the front. The list
+// changes as Bullet's own removal would change it.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+  private:
+    void NoteAdded(btRigidBody* body, int before);
+
+    std::unordered_map<const btRigidBody*, int> moving_;
+};
+
 // Bullet's parts, in the order they must be made (and the reverse of the
 // order they must go).
 struct BulletWorld {
@@ -149,11 +241,12 @@ struct BulletWorld {
     ~BulletWorld();
 
     PairFilter Filter;
+    PairCache Pairs;
     btDefaultCollisionConfiguration Configuration;
     btCollisionDispatcher Dispatcher;
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
-    btDiscreteDynamicsWorld World;
+    DynamicsWorld World;
 };
 
 }  // namespace Detail

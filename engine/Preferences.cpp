@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/FileSync.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -41,17 +44,6 @@ std::string Quoted(const std::filesystem::path& path) {
     quoted.insert(quoted.begin(), '\'');
     quoted.push_back('\'');
     return quoted;
-}
-
-// A value from a damaged file, short enough for one log line.
-std::string Excerpt(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    constexpr std::size_t limit = 40;
-    if (text.size() > limit) {
-        text.resize(limit);
-        text += "...";
-    }
-    return text;
 }
 
 std::filesystem::path AbsolutePathFromEnvironment(const char* name) {
@@ -132,31 +124,226 @@ FileContents ReadFile(const std::filesystem::path& path) {
     return contents;
 }
 
-bool FitsInt(const Json& value) {
-    if (value.is_number_unsigned()) {
-        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        return number >= INT_MIN && number <= INT_MAX;
-    }
-    return false;
+// A file we wrote is one object of integers; anything nested deeper than this
+// was never ours, and reading on would only cost time.
+constexpr int MaximumNesting = 32;
+// nlohmann's id for a number it read but could not hold (1e400 overflows a double).
+constexpr int NumberOverflow = 406;
+
+bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-std::string_view KindName(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::array:
-            return "a JSON array";
-        case Json::value_t::string:
-            return "a JSON string";
-        case Json::value_t::boolean:
-            return "a JSON boolean";
-        case Json::value_t::null:
-            return "JSON null";
-        default:
-            return "a JSON number";
-    }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
+
+// JSON's number grammar, whole: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view token) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < token.size() && IsDigit(token[i])) {
+            ++i;
+        }
+        return i > start;
+    };
+    if (i < token.size() && token[i] == '-') {
+        ++i;
+    }
+    if (i < token.size() && token[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (!digits()) {
+            return false;
+        }
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+            ++i;
+        }
+        if (!digits()) {
+            return false;
+        }
+    }
+    return i == token.size();
+}
+
+// The parser stops at a number beyond the range of a double, which would cost
+// every key after it. Such numbers are found here first, in one pass that
+// steps over strings, and each is overwritten with a 0 padded to the same
+// length: still JSON, with every later line and column where it was. They are
+// returned by their place among the file's numbers, which is the order in
+// which the parser reports numbers, so the reader knows which of its numbers
+// stood for one of them.
+std::map<std::size_t, std::string> DefuseOverflowingNumbers(std::string& text) {
+    std::map<std::size_t, std::string> overflowing;
+    std::size_t ordinal = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            ++i;
+            while (i < text.size() && text[i] != '"') {
+                i += text[i] == '\\' ? 2 : 1;
+            }
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i;
+            while (end < text.size() && IsNumberByte(text[end])) {
+                ++end;
+            }
+            std::string token = text.substr(i, end - i);
+            // Only a number the parser reads as one: a malformed one must stay
+            // the syntax error it is.
+            if (IsJsonNumber(token) && std::isinf(std::strtod(token.c_str(), nullptr))) {
+                text.replace(i, token.size(), "0" + std::string(token.size() - 1, ' '));
+                overflowing.emplace(ordinal, std::move(token));
+            }
+            ++ordinal;
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return overflowing;
+}
+
+// Reads the file's one object key by key as the parser goes, in one pass.
+// Below the top level nothing is kept: a key holding anything but an integer
+// in the 32-bit range is damaged, however large or deep that is.
+class FlatReader {
+  public:
+    struct Entry {
+        int Count = 0;
+        std::optional<int> Value;
+        // What the key held, when that is not an integer we can keep.
+        std::string Held;
+    };
+
+    explicit FlatReader(const std::map<std::size_t, std::string>& overflowing)
+        : overflowing_(overflowing) {}
+
+    bool null() { return Scalar("JSON null", "null"); }
+    bool boolean(bool value) { return Scalar("a JSON boolean", value ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t value) {
+        if (const auto overflowed = Overflowed()) {
+            return Scalar("a JSON number", *overflowed);
+        }
+        if (value >= INT_MIN && value <= INT_MAX) {
+            return Integer(static_cast<int>(value));
+        }
+        return Scalar("a JSON number", std::to_string(value));
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        if (const auto overflowed = Overflowed()) {
+            return Scalar("a JSON number", *overflowed);
+        }
+        if (value <= static_cast<std::uint64_t>(INT_MAX)) {
+            return Integer(static_cast<int>(value));
+        }
+        return Scalar("a JSON number", std::to_string(value));
+    }
+    bool number_float(Json::number_float_t, const Json::string_t& token) {
+        return Scalar("a JSON number", Overflowed().value_or(BytesExcerpt(token)));
+    }
+    bool string(Json::string_t& value) { return Scalar("a JSON string", QuotedExcerpt(value, 40)); }
+    bool binary(Json::binary_t&) { return Scalar("binary data", "binary data"); }
+
+    bool start_object(std::size_t) { return Open("a JSON object", true); }
+    bool start_array(std::size_t) { return Open("a JSON array", false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(Json::string_t& key) {
+        if (depth_ == 1) {
+            current_ = &entries_[std::move(key)];
+            ++current_->Count;
+            current_->Value.reset();
+            current_->Held.clear();
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string& lastToken, const Json::exception& error) {
+        // Overflowing numbers were defused before the parse; one that still
+        // overflows was read differently here, and the file is judged whole.
+        problem_ = error.id == NumberOverflow ? "a number beyond the range of a double"
+                                              : "not JSON: " + SyntaxProblem(error, lastToken);
+        return false;
+    }
+
+    // Why the file as a whole gives no keys, or empty.
+    const std::string& Problem() const { return problem_; }
+    const std::map<std::string, Entry, std::less<>>& Entries() const { return entries_; }
+
+  private:
+    // Every number the parser reports counts, at any depth, to match the
+    // places found before the parse. What the number was, when it was one of
+    // those defused.
+    std::optional<std::string> Overflowed() {
+        const auto found = overflowing_.find(numbers_++);
+        if (found == overflowing_.end()) {
+            return std::nullopt;
+        }
+        return BytesExcerpt(found->second) + ", beyond the range of a double";
+    }
+
+    bool Integer(int value) {
+        if (depth_ == 0) {
+            return Whole("a JSON number");
+        }
+        if (depth_ == 1) {
+            current_->Value = value;
+        }
+        return true;
+    }
+
+    bool Scalar(const char* kind, std::string shown) {
+        if (depth_ == 0) {
+            return Whole(kind);
+        }
+        if (depth_ == 1) {
+            current_->Held = std::move(shown);
+        }
+        return true;
+    }
+
+    bool Open(const char* kind, bool object) {
+        if (depth_ == 0 && !object) {
+            return Whole(kind);
+        }
+        if (depth_ == 1) {
+            current_->Held = kind;
+        }
+        if (++depth_ > MaximumNesting) {
+            return Whole("nested deeper than " + std::to_string(MaximumNesting) + " levels");
+        }
+        return true;
+    }
+
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    bool Whole(std::string problem) {
+        problem_ = std::move(problem) + ", expected an object of integers";
+        return false;
+    }
+
+    const std::map<std::size_t, std::string>& overflowing_;
+    std::size_t numbers_ = 0;
+    int depth_ = 0;
+    Entry* current_ = nullptr;
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::string problem_;
+};
 
 // Moves from to to unless to exists; EEXIST in errno when it does.
 bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -218,49 +405,29 @@ void Preferences::Load() {
         return;
     }
 
-    // The parser keeps only the last of two equal keys; spotting them here
-    // keeps the other value from vanishing unnoticed.
-    std::set<std::string, std::less<>> seen;
-    std::set<std::string, std::less<>> repeated;
-    const Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event,
-                                                 Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1) {
-            std::string key = parsed.get<std::string>();
-            if (!seen.insert(key).second) {
-                repeated.insert(std::move(key));
-            }
-        }
-        return true;
-    };
-    Json document;
-    try {
-        document = Json::parse(contents.text, noteKeys);
-    } catch (const Json::parse_error& error) {
-        Log::Warning("preferences file " + file + " is damaged (not JSON: " + error.what() +
+    std::string text = contents.text;
+    const std::map<std::size_t, std::string> overflowing = DefuseOverflowingNumbers(text);
+    FlatReader reader(overflowing);
+    Json::sax_parse(text, &reader);
+    if (!reader.Problem().empty()) {
+        Log::Warning("preferences file " + file + " is damaged (" + reader.Problem() +
                      "); starting without stored preferences" + keptNote);
         keepDamagedFile_ = true;
         return;
     }
-    if (!document.is_object()) {
-        Log::Warning(
-            "preferences file " + file + " is damaged (" + std::string(KindName(document)) +
-            ", expected an object of integers); starting without stored preferences" + keptNote);
-        keepDamagedFile_ = true;
-        return;
-    }
-    for (const auto& [key, value] : document.items()) {
-        if (repeated.contains(key)) {
-            Log::Warning("preferences file " + file + " is damaged: " + Excerpt(Json(key)) +
+    for (const auto& [key, entry] : reader.Entries()) {
+        if (entry.Count > 1) {
+            Log::Warning("preferences file " + file + " is damaged: " + QuotedExcerpt(key, 40) +
                          " appears more than once; reading that key as absent" + keptNote);
             keepDamagedFile_ = true;
-        } else if (!FitsInt(value)) {
-            Log::Warning("preferences file " + file + " is damaged: " + Excerpt(Json(key)) +
-                         " holds " + Excerpt(value) +
+        } else if (!entry.Value) {
+            Log::Warning("preferences file " + file + " is damaged: " + QuotedExcerpt(key, 40) +
+                         " holds " + entry.Held +
                          ", not an integer in the 32-bit range; reading that key as absent" +
                          keptNote);
             keepDamagedFile_ = true;
         } else {
-            values_.emplace(key, static_cast<int>(value.get<std::int64_t>()));
+            values_.emplace(key, *entry.Value);
         }
     }
 }
@@ -348,25 +515,21 @@ bool Preferences::Save() {
         }
     }
 
-    std::filesystem::path temporary = path_;
-    temporary += ".tmp";
-    const auto fail = [&](std::string_view step, int error) {
-        Log::Error("could not save preferences to " + Quoted(path_) + ": " + std::string(step) +
-                   " " + Quoted(temporary) + " failed (" + ErrorText(error) + ")");
+    FileSync::TemporaryFile temporary(path_, text);
+    const auto fail = [&](const FileSync::Failure& failed) {
+        Log::Error("could not save preferences to " + Quoted(path_) + ": " + failed.Step + " " +
+                   Quoted(temporary.Path()) + " failed (" + ErrorText(failed.Error) + ")");
         return false;
     };
-    if (const std::optional<FileSync::Failure> failed = FileSync::WriteTemporary(temporary, text)) {
-        return fail(failed->Step, failed->Error);
+    if (temporary.Failed()) {
+        return fail(*temporary.Failed());
     }
     // Only now, with the new contents safely on disk, does a damaged file move.
     if (keepDamagedFile_ && !SetDamagedFileAside()) {
-        ::unlink(temporary.c_str());
         return false;
     }
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return fail("renaming", error);
+    if (const std::optional<FileSync::Failure> failed = temporary.MoveOverTarget()) {
+        return fail(*failed);
     }
     if (!FileSync::SyncFolder(folder)) {
         Log::Warning("saved preferences to " + Quoted(path_) +

@@ -11,20 +11,25 @@ namespace Engine {
 // Integer preferences by key, kept in one JSON file: an object whose values are
 // integers in the 32-bit range, e.g. {"CurrentLevel": 3}.
 //
-// Reading happens once, in the constructor. A missing file is simply empty.
-// Damage is judged per key: a file that is not a JSON object (not JSON at all,
-// empty, an array, cut short) or that cannot be read gives no keys; inside an
-// object, a key whose value is not an integer in the 32-bit range, or that
-// appears twice, reads as absent while the other keys keep their values. Every
+// Reading happens once, in the constructor, in one pass over the text. A
+// missing file is simply empty. Damage is judged per key: a file that is not a
+// JSON object (not JSON at all, empty, an array, cut short), that nests deeper
+// than 32 levels, that is larger than 1 MiB or that cannot be read gives no
+// keys; inside an object, a key whose value is not an integer in the 32-bit
+// range (a fraction, text, a list, a number too large even for a double such
+// as 1e400), or that appears twice, reads as absent while the other keys keep
+// their values. Every
 // kind of damage logs a warning naming the file, and the file as found is kept:
 // the first Save moves it aside to "<name>.damaged-<n>" (the first free n)
 // before it writes anything, so neither the damaged keys nor an earlier
 // damaged copy are ever lost. Until a save, the file stays where it is.
 //
-// Save replaces the file atomically: it writes "<name>.tmp" in the same folder,
-// flushes it to disk and renames it over the old file, so a crash leaves either
-// the old or the new file, never a mix. A temporary file left by an interrupted
-// save is never read and is replaced by the next save.
+// Save replaces the file atomically: it writes a temporary file of its own in
+// the same folder ("<name>.<pid>-<count>-<random>.tmp"), flushes it to disk and
+// renames it over the old file, so a crash leaves either the old or the new
+// file, never a mix, and saves from several threads or processes at once each
+// land whole (the last one wins). A temporary file left by an interrupted save
+// is never read and never in a later save's way.
 class Preferences {
   public:
     // An empty path keeps the values in memory only; Save then reports failure,

@@ -34,6 +34,7 @@ Runtime::Runtime()
       ownPreferences_(std::make_unique<Preferences>(std::filesystem::path())),
       preferences_(ownPreferences_.get()),
       publisher_(&logPublisher_),
+      sounds_(&silence_),
       clock_(std::make_unique<FixedStepClock>()) {
     LiveRuntimes().push_back(this);
 }
@@ -64,6 +65,10 @@ void Runtime::SetPreferences(Preferences* preferences) {
 
 void Runtime::SetPublisher(Publisher* publisher) {
     publisher_ = publisher != nullptr ? publisher : &logPublisher_;
+}
+
+void Runtime::SetSoundPlayer(SoundPlayer* sounds) {
+    sounds_ = sounds != nullptr ? sounds : &silence_;
 }
 
 void Runtime::SetClock(std::unique_ptr<Clock> clock) {
@@ -164,6 +169,7 @@ void Runtime::RunFrame() {
 
     const double delta = clock_->NextDelta(time_);
     time_.BeginFrame(delta);
+    sounds_->BeginFrame();
 
     input_.Update(time_.Frame(), *inputSource_);
     hooks_.Run(FramePoint::AfterInput, delta);

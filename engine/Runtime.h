@@ -14,6 +14,7 @@
 #include "engine/Publisher.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SoundPlayer.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 
@@ -21,7 +22,7 @@ namespace Engine {
 
 // The engine for one run: the active scene and the frame loop, with the
 // services scripts reach through it (time, random, input, preferences, the
-// publisher). It keeps them across scene loads.
+// publisher, the sounds). It keeps them across scene loads.
 //
 // A frame, in order (RunFrame):
 //   1. input: the input source is polled; then the AfterInput hooks (UI events);
@@ -57,6 +58,8 @@ class Runtime {
     const Input& GetInput() const { return input_; }
     Preferences& GetPreferences() { return *preferences_; }
     Publisher& GetPublisher() { return *publisher_; }
+    // Silent unless a device was given: headless runs and tests play nothing.
+    SoundPlayer& Sounds() { return *sounds_; }
     glm::vec2 ScreenSize() const { return screenSize_; }
 
     // The services below are not owned and must outlive the runtime (or be
@@ -64,6 +67,7 @@ class Runtime {
     void SetInputSource(InputSource* source);
     void SetPreferences(Preferences* preferences);
     void SetPublisher(Publisher* publisher);
+    void SetSoundPlayer(SoundPlayer* sounds);
     void SetClock(std::unique_ptr<Clock> clock);
     // Throws EngineError for a size that is not positive.
     void SetScreenSize(glm::vec2 size);
@@ -109,6 +113,8 @@ class Runtime {
     Preferences* preferences_;
     LogPublisher logPublisher_;
     Publisher* publisher_;
+    SilentSoundPlayer silence_;
+    SoundPlayer* sounds_;
     std::unique_ptr<Clock> clock_;
     glm::vec2 screenSize_ = DefaultScreenSize;
     std::unique_ptr<ContentFolder> contentFolder_;

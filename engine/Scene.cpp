@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "engine/Behaviour.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/ContentSet.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
@@ -19,6 +21,60 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     const Transform& transform = root.GetTransform();
     for (int i = 0; i < transform.ChildCount(); ++i) {
         CollectSubtree(transform.GetChild(i).Object(), out);
+    }
+}
+
+// Where a component stands in hierarchy order: the sibling indices from the
+// top of the scene down to its object, then its index among the object's
+// components. An ancestor's path is a prefix of its descendants', and a
+// prefix sorts first, as depth-first order has it.
+struct HierarchyPlace {
+    std::vector<int> Path;
+    std::size_t Index = 0;
+
+    bool operator<(const HierarchyPlace& other) const {
+        if (Path != other.Path) {
+            return Path < other.Path;
+        }
+        return Index < other.Index;
+    }
+};
+
+HierarchyPlace PlaceOf(const Component& component) {
+    HierarchyPlace place;
+    const SceneObject& object = component.Object();
+    for (const Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
+        place.Path.push_back(t->SiblingIndex());
+    }
+    std::reverse(place.Path.begin(), place.Path.end());
+    while (place.Index < object.ComponentCount() &&
+           &object.ComponentAt(place.Index) != &component) {
+        ++place.Index;
+    }
+    return place;
+}
+
+template <class T>
+void SortByHierarchy(std::vector<T*>& list) {
+    if (list.size() < 2) {
+        return;
+    }
+    std::vector<std::pair<HierarchyPlace, T*>> placed;
+    placed.reserve(list.size());
+    for (T* item : list) {
+        placed.emplace_back(PlaceOf(*item), item);
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i] = placed[i].second;
+    }
+}
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) {
+        list.push_back(item);
     }
 }
 
@@ -173,7 +229,7 @@ void Scene::Destroy(SceneObject& object) {
 }
 
 void Scene::Destroy(Component& component) {
-    if (dynamic_cast<Transform*>(&component) != nullptr) {
+    if (ComponentAs<Transform>(component) != nullptr) {
         throw EngineError("the " + component.Describe() +
                           " cannot be destroyed; destroy its object");
     }
@@ -220,7 +276,7 @@ void Scene::DestroyImmediate(SceneObject& object) {
 }
 
 void Scene::DestroyImmediate(Component& component) {
-    if (dynamic_cast<Transform*>(&component) != nullptr) {
+    if (ComponentAs<Transform>(component) != nullptr) {
         throw EngineError("the " + component.Describe() +
                           " cannot be destroyed; destroy its object");
     }
@@ -232,6 +288,7 @@ void Scene::DestroyImmediate(Component& component) {
     component.destroying_ = true;
     SendTeardown(component);
     Unregister(component);
+    Untrack(component);
     auto& components = object.components_;
     const auto it = std::find_if(components.begin(), components.end(),
                                  [&](const auto& c) { return c.get() == &component; });
@@ -246,6 +303,7 @@ void Scene::Remove(SceneObject& object) {
     for (const auto& component : object.components_) {
         component->destroying_ = true;
         Unregister(*component);
+        Untrack(*component);
         component->Kill();
     }
     object.Kill();
@@ -292,6 +350,7 @@ void Scene::Adopt(ObjectStore objects) {
             roots_.push_back(raw);
         }
         for (std::size_t i = 1; i < raw->components_.size(); ++i) {
+            Track(*raw->components_[i]);
             fresh.emplace_back(*raw->components_[i]);
         }
         objects_.push_back(std::move(object));
@@ -314,6 +373,9 @@ void Scene::Adopt(ObjectStore objects) {
 }
 
 void Scene::Adopt(Component& component) {
+    // Listed even on an object that is going: until it has gone it is in the
+    // hierarchy, and a search would find it there too.
+    Track(component);
     if (state_ != State::Live || component.Object().IsBeingDestroyed()) {
         return;
     }
@@ -326,7 +388,7 @@ void Scene::SetContent(std::shared_ptr<const ContentSet> content) {
 }
 
 void Scene::Register(Component& component) {
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    auto* behaviour = ComponentAs<Behaviour>(component);
     if (behaviour == nullptr || behaviour->registered_) {
         return;
     }
@@ -337,12 +399,49 @@ void Scene::Register(Component& component) {
 }
 
 void Scene::Unregister(Component& component) {
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    auto* behaviour = ComponentAs<Behaviour>(component);
     if (behaviour == nullptr || !behaviour->registered_) {
         return;
     }
     behaviour->registered_ = false;
     updateOrder_[behaviour->updateSlot_] = nullptr;
+}
+
+void Scene::Track(Component& component) {
+    if (Camera* camera = ComponentAs<Camera>(component)) {
+        AddOnce(cameras_, camera);
+        trackedOrderStale_ = true;
+    } else if (Canvas* canvas = ComponentAs<Canvas>(component)) {
+        AddOnce(canvases_, canvas);
+        trackedOrderStale_ = true;
+    }
+}
+
+void Scene::Untrack(Component& component) {
+    if (Camera* camera = ComponentAs<Camera>(component)) {
+        std::erase(cameras_, camera);
+    } else if (Canvas* canvas = ComponentAs<Canvas>(component)) {
+        std::erase(canvases_, canvas);
+    }
+}
+
+void Scene::SortTracked() const {
+    if (!trackedOrderStale_) {
+        return;
+    }
+    SortByHierarchy(cameras_);
+    SortByHierarchy(canvases_);
+    trackedOrderStale_ = false;
+}
+
+std::vector<Ref<Camera>> Scene::Cameras() const {
+    SortTracked();
+    return {cameras_.begin(), cameras_.end()};
+}
+
+std::vector<Ref<Canvas>> Scene::Canvases() const {
+    SortTracked();
+    return {canvases_.begin(), canvases_.end()};
 }
 
 void Scene::Create(Component& component) {
@@ -389,7 +488,11 @@ void Scene::RefreshEnabled(Component& component) {
 }
 
 void Scene::RefreshEnabled(SceneObject& root) {
+    // Called after every move of an object as well (Transform::SetParent):
+    // cameras or canvases in root's subtree may stand elsewhere in hierarchy
+    // order now.
     if (state_ != State::Live) {
+        trackedOrderStale_ = true;
         return;
     }
     std::vector<SceneObject*> subtree;
@@ -398,6 +501,10 @@ void Scene::RefreshEnabled(SceneObject& root) {
     for (SceneObject* object : subtree) {
         auto here = ComponentsOf(*object);
         components.insert(components.end(), here.begin(), here.end());
+        for (const Ref<Component>& component : here) {
+            trackedOrderStale_ = trackedOrderStale_ || ComponentAs<Camera>(*component) != nullptr ||
+                                 ComponentAs<Canvas>(*component) != nullptr;
+        }
     }
     for (const Ref<Component>& component : components) {
         if (Component* alive = component.Get()) {
@@ -408,6 +515,7 @@ void Scene::RefreshEnabled(SceneObject& root) {
 
 void Scene::AppendRoot(SceneObject& object) {
     roots_.push_back(&object);
+    trackedOrderStale_ = true;
 }
 
 void Scene::RemoveRoot(SceneObject& object) {
@@ -511,6 +619,8 @@ void Scene::Teardown() {
         object->inScene_ = false;
     }
     roots_.clear();
+    cameras_.clear();
+    canvases_.clear();
     updateOrder_.clear();
     pendingStart_.clear();
     destroyQueue_.clear();

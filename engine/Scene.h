@@ -16,6 +16,8 @@
 namespace Engine {
 
 class Behaviour;
+class Camera;
+class Canvas;
 class ContentSet;
 class Runtime;
 class Template;
@@ -68,6 +70,14 @@ class Scene {
         });
         return found;
     }
+    // The scene's cameras and its canvases, each in hierarchy order (on one
+    // object, in the order of its components): on active objects or not,
+    // enabled or not, as FindObjectsOfType<Camera>(true) would find them. The
+    // scene keeps them as they come and go, so the frame never searches for
+    // them.
+    std::vector<Ref<Camera>> Cameras() const;
+    std::vector<Ref<Canvas>> Canvases() const;
+
     // Calls visit for each object in hierarchy order until it returns false.
     // visit may look things up but must not change the hierarchy.
     void VisitObjects(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const;
@@ -138,6 +148,11 @@ class Scene {
 
     void Register(Component& component);
     void Unregister(Component& component);
+    // Cameras and canvases join their lists as their objects enter the scene
+    // and leave them as they are destroyed.
+    void Track(Component& component);
+    void Untrack(Component& component);
+    void SortTracked() const;
     void Create(Component& component);
     void SendTeardown(Component& component);
     void RefreshEnabled(SceneObject& root);
@@ -160,6 +175,13 @@ class Scene {
     std::vector<Behaviour*> updateOrder_;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<RefTarget>> destroyQueue_;
+    // Kept in hierarchy order, sorted again only when the order may have
+    // changed: a camera or canvas came in, or an object holding one was moved
+    // (Transform::SetParent ends in RefreshEnabled). New objects elsewhere and
+    // removals leave the order of the others as it is.
+    mutable std::vector<Camera*> cameras_;
+    mutable std::vector<Canvas*> canvases_;
+    mutable bool trackedOrderStale_ = false;
     // Destroyed this frame: dead, but their memory waits for the end of the frame.
     ObjectStore deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;

@@ -61,7 +61,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     if (component->object_ != nullptr) {
         throw EngineError("the " + component->Describe() + " already has an object");
     }
-    if (dynamic_cast<Transform*>(component.get()) != nullptr) {
+    if (ComponentAs<Transform>(*component) != nullptr) {
         throw EngineError("'" + name_ + "' already has its transform");
     }
     Component& added = *component;

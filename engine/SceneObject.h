@@ -55,13 +55,17 @@ class SceneObject final : public RefTarget {
     Ref<T> AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
         static_assert(!std::is_same_v<T, Transform>, "every object already has its transform");
-        return Ref<T>(
-            static_cast<T*>(&AddComponent(std::make_unique<T>(std::forward<Args>(args)...))));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* added = component.get();
+        AddComponent(std::move(component));
+        return Ref<T>(added);
     }
     Component& AddComponent(std::unique_ptr<Component> component);
 
     // Lookups by type, base types included: a lookup for a base class finds
     // components of every class derived from it. None found gives an empty Ref.
+    // Each component is tested through its class's number (see ComponentAs),
+    // so a lookup costs a comparison per component, not a dynamic_cast.
     //
     // On this object only, in the order the components were added.
     template <class T>
@@ -101,7 +105,7 @@ class SceneObject final : public RefTarget {
     template <class T>
     T* FindHere() const {
         for (const auto& component : components_) {
-            if (auto* found = dynamic_cast<T*>(component.get())) {
+            if (T* found = ComponentAs<T>(*component)) {
                 return found;
             }
         }
@@ -135,7 +139,7 @@ template <class T>
 std::vector<Ref<T>> SceneObject::GetComponents() const {
     std::vector<Ref<T>> found;
     for (const auto& component : components_) {
-        if (auto* match = dynamic_cast<T*>(component.get())) {
+        if (T* match = ComponentAs<T>(*component)) {
             found.emplace_back(match);
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
@@ -21,7 +22,52 @@ float WrapDegrees(float degrees) {
     return wrapped >= 360.0f ? 0.0f : wrapped;
 }
 
+// One clock for every transform, so a stamp taken along one chain of parents
+// can be compared with one taken along another.
+std::uint64_t NextStamp() {
+    static std::atomic<std::uint64_t> clock{0};
+    return clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
+
+void Transform::Moved() {
+    moveStamp_ = NextStamp();
+}
+
+void Transform::Turned() {
+    turnStamp_ = moveStamp_ = NextStamp();
+}
+
+std::uint64_t Transform::LastMove() const {
+    std::uint64_t latest = moveStamp_;
+    for (const Transform* p = parent_; p != nullptr; p = p->parent_) {
+        latest = std::max(latest, p->moveStamp_);
+    }
+    return latest;
+}
+
+std::uint64_t Transform::LastTurn() const {
+    std::uint64_t latest = turnStamp_;
+    for (const Transform* p = parent_; p != nullptr; p = p->parent_) {
+        latest = std::max(latest, p->turnStamp_);
+    }
+    return latest;
+}
+
+void Transform::SetLocalPosition(glm::vec3 position) {
+    if (position != localPosition_) {
+        localPosition_ = position;
+        Moved();
+    }
+}
+
+void Transform::SetLocalScale(glm::vec3 scale) {
+    if (scale != localScale_) {
+        localScale_ = scale;
+        Turned();
+    }
+}
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -49,7 +95,11 @@ glm::vec3 Transform::ToEuler(glm::quat rotation) {
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
-    localRotation_ = glm::normalize(rotation);
+    const glm::quat normalized = glm::normalize(rotation);
+    if (normalized != localRotation_) {
+        localRotation_ = normalized;
+        Turned();
+    }
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
@@ -57,7 +107,11 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    localRotation_ = FromEuler(degrees);
+    const glm::quat rotation = FromEuler(degrees);
+    if (rotation != localRotation_) {
+        localRotation_ = rotation;
+        Turned();
+    }
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -87,10 +141,10 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(glm::vec3 position) {
     if (parent_ == nullptr) {
-        localPosition_ = position;
+        SetLocalPosition(position);
         return;
     }
-    localPosition_ = glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(position, 1.0f));
+    SetLocalPosition(glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(position, 1.0f)));
 }
 
 glm::quat Transform::Rotation() const {
@@ -103,7 +157,7 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(glm::quat rotation) {
     const glm::quat parent = parent_ != nullptr ? parent_->Rotation() : glm::quat(1, 0, 0, 0);
-    localRotation_ = glm::normalize(glm::inverse(parent) * rotation);
+    SetLocalRotation(glm::inverse(parent) * rotation);
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -160,8 +214,9 @@ int Transform::SiblingIndex() const {
         const SceneObject& object = Object();
         return object.IsInScene() ? object.GetScene().RootIndexOf(object) : 0;
     }
-    const auto& siblings = parent_->children_;
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    // Closing up the holes leaves each child's slot at its index.
+    parent_->children_.size();
+    return static_cast<int>(siblingSlot_);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -219,28 +274,94 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
         SetPosition(position);
         SetRotation(rotation);
         const glm::vec3 parentScale = parent != nullptr ? parent->LossyScale() : glm::vec3(1.0f);
+        glm::vec3 local = localScale_;
         for (int axis = 0; axis < 3; ++axis) {
             // A flattened parent leaves nothing to divide by; the local value stays.
             if (std::abs(parentScale[axis]) > 1e-12f) {
-                localScale_[axis] = scale[axis] / parentScale[axis];
+                local[axis] = scale[axis] / parentScale[axis];
             }
         }
+        SetLocalScale(local);
     }
     scene.RefreshEnabled(object);
 }
 
 void Transform::LinkChild(Transform& child) {
     child.parent_ = this;
-    children_.push_back(&child);
+    children_.Append(child);
+    child.Turned();
 }
 
 void Transform::UnlinkFromParent() {
     if (parent_ == nullptr) {
         return;
     }
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->children_.Remove(*this);
     parent_ = nullptr;
+    Turned();
+}
+
+std::size_t Transform::ChildList::size() const {
+    Compact();
+    return items_.size();
+}
+
+Transform* Transform::ChildList::operator[](std::size_t index) const {
+    Compact();
+    return items_[index];
+}
+
+Transform::ChildList::Items::const_iterator Transform::ChildList::begin() const {
+    Compact();
+    return items_.cbegin();
+}
+
+Transform::ChildList::Items::const_iterator Transform::ChildList::end() const {
+    Compact();
+    return items_.cend();
+}
+
+Transform::ChildList::Items::const_reverse_iterator Transform::ChildList::rbegin() const {
+    Compact();
+    return items_.crbegin();
+}
+
+Transform::ChildList::Items::const_reverse_iterator Transform::ChildList::rend() const {
+    Compact();
+    return items_.crend();
+}
+
+void Transform::ChildList::Append(Transform& child) {
+    child.siblingSlot_ = items_.size();
+    items_.push_back(&child);
+}
+
+void Transform::ChildList::Remove(Transform& child) {
+    const std::size_t slot = child.siblingSlot_;
+    if (slot >= items_.size() || items_[slot] != &child) {
+        return;
+    }
+    if (slot + 1 == items_.size()) {
+        items_.pop_back();
+        return;
+    }
+    items_[slot] = nullptr;
+    ++holes_;
+}
+
+void Transform::ChildList::Compact() const {
+    if (holes_ == 0) {
+        return;
+    }
+    std::size_t to = 0;
+    for (Transform* child : items_) {
+        if (child != nullptr) {
+            child->siblingSlot_ = to;
+            items_[to++] = child;
+        }
+    }
+    items_.resize(to);
+    holes_ = 0;
 }
 
 std::string Transform::Describe() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -23,13 +24,13 @@ class Transform final : public Component {
     Transform() = default;
 
     glm::vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 position) { localPosition_ = position; }
+    void SetLocalPosition(glm::vec3 position);
     glm::quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat rotation);
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 scale) { localScale_ = scale; }
+    void SetLocalScale(glm::vec3 scale);
 
     glm::vec3 Position() const;
     void SetPosition(glm::vec3 position);
@@ -71,6 +72,15 @@ class Transform final : public Component {
     int SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // Change stamps, from one clock shared by every transform: the latest
+    // change of this transform or an ancestor (LastMove: any local value or
+    // the parent; LastTurn: rotation, scale or the parent). A stamp that is
+    // the same as before means the world pose (for LastTurn: the world
+    // rotation and scale, and the shape of the chain of parents) is the same.
+    // Setting a value a transform already has is no change.
+    std::uint64_t LastMove() const;
+    std::uint64_t LastTurn() const;
+
     std::string Describe() const override;
 
     // Euler degrees (z, then x, then y) to a rotation and back; angles come back
@@ -84,15 +94,46 @@ class Transform final : public Component {
     friend class ObjectCopier;
     friend class ContentLoader;
 
+    // The children in order. A child that leaves leaves a hole, closed up at
+    // the next read: a crowd that loses hundreds of members in one frame
+    // pays for one pass over the rest, not one for each of them.
+    class ChildList {
+      public:
+        using Items = std::vector<Transform*>;
+
+        std::size_t size() const;
+        bool empty() const { return size() == 0; }
+        Transform* operator[](std::size_t index) const;
+        Items::const_iterator begin() const;
+        Items::const_iterator end() const;
+        Items::const_reverse_iterator rbegin() const;
+        Items::const_reverse_iterator rend() const;
+
+        void Append(Transform& child);
+        void Remove(Transform& child);
+
+      private:
+        void Compact() const;
+
+        mutable Items items_;
+        mutable std::size_t holes_ = 0;
+    };
+
     // Appends a child with no scene bookkeeping, for trees still being built.
     void LinkChild(Transform& child);
     void UnlinkFromParent();
+    void Moved();
+    void Turned();
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
+    // Where it sits in its parent's list of children, holes included.
+    std::size_t siblingSlot_ = 0;
+    std::uint64_t moveStamp_ = 0;
+    std::uint64_t turnStamp_ = 0;
 };
 
 }  // namespace Engine

@@ -39,8 +39,8 @@ void CollectBelow(const SceneObject& root, std::vector<Ref<Graphic>>& out) {
 
 std::vector<Ref<Graphic>> CollectUiGraphics(const Scene& scene) {
     std::vector<Ref<Canvas>> canvases;
-    for (const auto& canvas : scene.FindObjectsOfType<Canvas>()) {
-        if (canvas->Enabled()) {
+    for (const Ref<Canvas>& canvas : scene.Canvases()) {
+        if (canvas->Enabled() && canvas->Object().ActiveInHierarchy()) {
             canvases.push_back(canvas);
         }
     }

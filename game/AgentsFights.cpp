@@ -39,6 +39,7 @@ void SwitchOff(const Engine::Ref<Engine::Collider>& collider) {
 // run phase, so several agents entering the group at once add it once.
 void AgentsHandleTriggersSystem::HandleAlliesEffector(Allies& allies) {
     RequestAgentsCount(CrowdSize() + allies.AgentsCount);
+    PlaySound(Engine::SoundEffect::Join);
     Engine::Destroy(allies.Object());
     SetAgentsContainerXPosition(allies.GetTransform().Position().x);
 }
@@ -55,6 +56,10 @@ void AgentsHandleTriggersSystem::HandleEnemiesEffector(Enemies& enemies) {
 // Each side's blood lies under its own agent when both die together.
 void AgentsHandleTriggersSystem::HandleEnemyAgentCollision(PlayerAgent& playerAgent,
                                                            EnemyAgent& enemyAgent) {
+    // A duel in which nobody is left to fall strikes no blow.
+    if (_world->IsAlive(playerAgent.Entity) || _world->IsAlive(enemyAgent.Entity)) {
+        PlaySound(Engine::SoundEffect::Hit);
+    }
     if (_world->IsAlive(playerAgent.Entity)) {
         _world->Destroy(playerAgent.Entity);
         SwitchOff(playerAgent.Collider());

@@ -2,6 +2,7 @@
 
 #include "bridge/WorldExtensions.h"
 #include "engine/Collider.h"
+#include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Tween.h"
 #include "game/FlowComponents.h"
@@ -78,6 +79,10 @@ void AgentsHandleTriggersSystem::HandleLandingOnRaft(Ecs::Entity raftEntity) {
         return;
     }
     Pellorin::WorldExtensions::NewEntityWith(*_world, AgentsLandedOnRaftComponent{raftEntity});
+    // The record the run starts with lands on nothing.
+    if (!raftEntity.IsNull()) {
+        PlaySound(Engine::SoundEffect::RaftLanding);
+    }
     // The same size again: the agents that made it aboard close up into rings.
     if (CrowdSize() != 0) {
         RequestRelayout();
@@ -107,6 +112,10 @@ void AgentsHandleTriggersSystem::RequestRelayout() {
 
 Engine::Transform& AgentsHandleTriggersSystem::AgentsContainerTransform() const {
     return _environment->AgentsContainer()->GetTransform();
+}
+
+void AgentsHandleTriggersSystem::PlaySound(Engine::SoundEffect effect) const {
+    _environment->GetRuntime().Sounds().Play(effect);
 }
 
 }  // namespace Quellbank

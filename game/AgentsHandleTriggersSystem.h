@@ -7,6 +7,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
+#include "engine/SoundPlayer.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
 #include "game/FlowComponents.h"
@@ -61,6 +62,7 @@ class AgentsHandleTriggersSystem final : public Ecs::System {
     // The crowd laid out in rings again, at its size when that is done.
     void RequestRelayout();
     Engine::Transform& AgentsContainerTransform() const;
+    void PlaySound(Engine::SoundEffect effect) const;
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<PlayerAgentComponent>> _playerAgentsFilter{this};

@@ -33,6 +33,7 @@ void AgentsHandleTriggersSystem::HandleRiverEffector(PlayerAgent& playerAgent) {
     Engine::Runtime::Current().ActiveScene().Instantiate(
         *_settings->WaterParticles(), playerAgent.GetTransform().Position(),
         Engine::Transform::FromEuler(SplashRotation));
+    PlaySound(Engine::SoundEffect::Splash);
     _world->Destroy(playerAgent.Entity);
     Engine::Destroy(playerAgent.Object());
 }

@@ -43,6 +43,7 @@ void AgentsHandleTriggersSystem::HandleTentEffector(Tent& tent) {
     }
     sequence.Join(Engine::Tween::MoveZ(AgentsContainerTransform(), inside.z, enterSeconds));
     // Once everyone is in.
+    sequence.AppendCallback([this] { PlaySound(Engine::SoundEffect::TentShake); });
     sequence.Append(Engine::Tween::ShakeScale(tentTransform, _settings->TentShakeAnimationSpeed(),
                                               TentShakeStrength, TentShakeVibrato,
                                               TentShakeRandomness, true));
@@ -62,6 +63,7 @@ void AgentsHandleTriggersSystem::HandleTentEffector(Tent& tent) {
 void AgentsHandleTriggersSystem::FinishTent(const Engine::Ref<Tent>& tent,
                                             int agentsCountMultiplier) {
     RequestAgentsCount(agentsCountMultiplier * CrowdSize());
+    PlaySound(Engine::SoundEffect::TentBurst);
     if (Tent* alive = tent.Get()) {
         Engine::Destroy(alive->Object());
     }

@@ -30,7 +30,9 @@ class ChangeAgentsCountSystem final : public Ecs::System {
     // the levels give; a larger request (a tent multiplying an oversized
     // crowd, a typo in a test setting) is held here rather than spawning
     // agents without end.
-    static constexpr int MaximumAgentsCount = 1000;
+    static constexpr int MaximumAgentsCount = 5000;
+    static_assert(MaximumGroupAgentsCount <= MaximumAgentsCount,
+                  "a group is made of agents too, and no more of them are drawn or simulated");
 
     void Run() { RunWhenChangeAgentsCountRequested(); }
 

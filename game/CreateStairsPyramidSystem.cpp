@@ -120,11 +120,17 @@ Engine::Routine CreateStairsPyramidSystem::PlayConfetti() {
         }
     }
     const double delay = _settings->DelayBetweenConfetti();
+    Engine::Runtime& runtime = _environment->GetRuntime();
     for (const ParticleSystemPair& pair : pairs) {
+        bool played = false;
         for (const Engine::Ref<Engine::ParticleEffect>& effect : {pair.First, pair.Second}) {
             if (effect) {
                 effect->Play();
+                played = true;
             }
+        }
+        if (played) {
+            runtime.Sounds().Play(Engine::SoundEffect::Confetti);
         }
         co_await Engine::WaitForSeconds{delay};
     }

@@ -69,6 +69,8 @@ void FinishGameSystem::ResolveFinishGame() {
     ShowTowerReward(
         screen, win && !_stairsReachedFilter->IsEmpty() ? &_stairsReachedFilter->Get1(0) : nullptr);
     PlayResultAnimation(screen, variant);
+    _environment->GetRuntime().Sounds().Play(win ? Engine::SoundEffect::Win
+                                                 : Engine::SoundEffect::Loss);
 
     // Sent with the animation just set up, not once it has played; the score
     // is not kept by this game.

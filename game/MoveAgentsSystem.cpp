@@ -15,14 +15,33 @@ float DeltaTime() {
 }
 }  // namespace
 
+void MoveAgentsSystem::Init() {
+    _runtime = &_environment->GetRuntime();
+    _runtime->Sounds().SetVolume(_settings->SoundVolume());
+}
+
+void MoveAgentsSystem::Destroy() {
+    if (_runtime != nullptr) {
+        _runtime->Sounds().SetLoop(Engine::SoundLoop::Steps, false);
+    }
+}
+
 void MoveAgentsSystem::Run() {
     if (!_gameOverFilter->IsEmpty()) {
+        PlaySteps(false);
         return;
     }
+    const bool held =
+        !_speedMultiplierFilter->IsEmpty() && _speedMultiplierFilter->Get1(0).Multiplier == 0.0f;
+    PlaySteps(!_agentsFilter->IsEmpty() && !held);
     CheckAgentsCount();
     MoveAgentsContainer();
     MoveContainerWithRaft();
     ValidateAgentsLocalPositions();
+}
+
+void MoveAgentsSystem::PlaySteps(bool running) {
+    _environment->GetRuntime().Sounds().SetLoop(Engine::SoundLoop::Steps, running);
 }
 
 // The finish of the run adds the game-over tag later in this frame, so the

@@ -3,6 +3,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
+#include "engine/Runtime.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
 #include "game/FlowComponents.h"
@@ -18,13 +19,19 @@ class MoveAgentsSystem final : public Ecs::System {
     // Fraction of the gap to its place an agent closes per second.
     static constexpr float ApproachRate = 2.0f;
 
+    void Init();
     void Run();
+    // The run's sounds end with its world, as on a restart.
+    void Destroy();
 
   private:
     void CheckAgentsCount();
     void MoveAgentsContainer();
     void MoveContainerWithRaft();
     void ValidateAgentsLocalPositions();
+    // The patter of feet while the crowd runs: not once the run is over, the
+    // crowd is empty or a tent holds it still.
+    void PlaySteps(bool running);
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Ecs::Filter<PlayerAgentComponent>> _agentsFilter{this};
@@ -34,6 +41,9 @@ class MoveAgentsSystem final : public Ecs::System {
     Ecs::Injected<Ecs::Filter<DisallowValidatePositionsTag>> _disallowValidatePositionsFilter{this};
     Ecs::Injected<Settings> _settings{this};
     Ecs::Injected<Environment> _environment{this};
+    // Kept from the init phase: the loop is switched off when the group goes,
+    // which may be after the scene objects it was given.
+    Engine::Runtime* _runtime = nullptr;
 };
 
 }  // namespace Quellbank

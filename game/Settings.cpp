@@ -32,6 +32,7 @@ void Settings::DescribeFields(Engine::Fields<Settings>& fields) {
     fields.Field("raftSwingingFrequency", &Settings::raftSwingingFrequency);
     fields.Field("delayBetweenConfetti", &Settings::delayBetweenConfetti);
     fields.Field("counterLabelTemplate", &Settings::counterLabelTemplate);
+    fields.Field("soundVolume", &Settings::soundVolume).Range(0.0f, 1.0f).Optional();
 
     // The jump, the march and the star fill divide by the speed, and a speed
     // too small makes their durations endless; a negative duration or band

@@ -44,6 +44,10 @@ class Settings final : public Engine::Asset {
     float RaftSwingingFrequency() const { return raftSwingingFrequency; }
     // Seconds between two confetti bursts.
     float DelayBetweenConfetti() const { return delayBetweenConfetti; }
+    // How loud the game's sounds play, 0 (silent) to 1 (as made); content
+    // that leaves it out gets DefaultSoundVolume.
+    float SoundVolume() const { return soundVolume; }
+    static constexpr float DefaultSoundVolume = 0.7f;
     // Root carries a CounterLabel.
     const Engine::Ref<Engine::Template>& CounterLabelTemplate() const {
         return counterLabelTemplate;
@@ -69,6 +73,7 @@ class Settings final : public Engine::Asset {
     float raftSwingingFrequency = 0.0f;
     float delayBetweenConfetti = 0.0f;
     Engine::Ref<Engine::Template> counterLabelTemplate;
+    float soundVolume = DefaultSoundVolume;
 };
 
 }  // namespace Quellbank

@@ -37,7 +37,10 @@ class EnemyAgent final : public EcsViewObject {
 };
 
 // The upper bound keeps a typo in a level from spawning agents without end.
-inline constexpr int MaximumGroupAgentsCount = 10000;
+// A group is spawned as agents of its own, so it is held to the largest crowd
+// (ChangeAgentsCountSystem): one group alone may fill the crowd, and a crowd
+// that joins a group and outgrows that is held there.
+inline constexpr int MaximumGroupAgentsCount = 5000;
 
 class Allies final : public EcsViewObject {
   public:

@@ -1,5 +1,6 @@
 #include "engine/render/MeshData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <numbers>
@@ -8,6 +9,17 @@ namespace Engine::Render {
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
+
+// Where the runner's limbs turn and its upper body leans, as its vertex shader
+// poses them (the shader keeps the same numbers).
+constexpr glm::vec3 LeftShoulder{-0.2f, 0.66f, 0.0f};
+constexpr glm::vec3 RightShoulder{0.2f, 0.66f, 0.0f};
+constexpr glm::vec3 LeftHip{-0.085f, 0.40f, 0.0f};
+constexpr glm::vec3 RightHip{0.085f, 0.40f, 0.0f};
+constexpr glm::vec3 Hips{0.0f, 0.40f, 0.0f};
+// The highest bob of any pose, and the highest of the water's summed waves.
+constexpr float RunnerBob = 0.09f;
+constexpr float WaveHeight = 0.07f + 0.035f + 0.015f;
 
 std::uint32_t Next(const MeshData& mesh) {
     return static_cast<std::uint32_t>(mesh.Vertices.size());
@@ -141,30 +153,80 @@ void AddCylinder(MeshData& mesh) {
     AddDisc(mesh, -1.0f, false, Segments);
 }
 
+// How finely the runner is cut: rings of each rounded end, segments around.
+struct RunnerDetail {
+    int BodyRings;
+    int BodySegments;
+    int HeadRings;
+    int HeadSegments;
+    int LimbRings;
+    int LimbSegments;
+    bool Eyes;
+};
+
+constexpr RunnerDetail NearRunner{6, 10, 7, 10, 4, 6, true};
+// A figure a few dozen pixels tall: its outline and shading stay, while its
+// rounded ends lose rings and its eyes, which are below a pixel by then.
+constexpr RunnerDetail FarRunner{2, 6, 4, 6, 2, 4, false};
+
 // A limb from a joint down to its end, posed about the joint by the shader.
-void AddLimb(MeshData& mesh, glm::vec3 joint, float length, float radius, RunnerPart part) {
-    AddLathe(mesh, CapsuleProfile(radius, -length + radius, -radius, 4), 6, joint, glm::vec3(1.0f),
-             static_cast<float>(part));
+void AddLimb(MeshData& mesh, glm::vec3 joint, float length, float radius, RunnerPart part,
+             const RunnerDetail& detail) {
+    AddLathe(mesh, CapsuleProfile(radius, -length + radius, -radius, detail.LimbRings),
+             detail.LimbSegments, joint, glm::vec3(1.0f), static_cast<float>(part));
 }
 
 // A round little figure about 1 high: a bean body, a big head, stubby limbs.
 // Few triangles (a crowd draws a thousand of them), smoothed by its normals.
-void AddRunner(MeshData& mesh) {
+void AddRunner(MeshData& mesh, const RunnerDetail& detail) {
     const auto body = static_cast<float>(RunnerPart::Body);
     const auto head = static_cast<float>(RunnerPart::Head);
-    AddLathe(mesh, CapsuleProfile(0.17f, 0.42f, 0.60f, 6), 10, glm::vec3(0.0f),
-             glm::vec3(1.0f, 1.0f, 0.85f), body);
-    AddLathe(mesh, SphereProfile(7, 0.155f, 0.0f, true, true), 10, {0.0f, 0.89f, 0.0f},
-             glm::vec3(1.0f), head);
+    AddLathe(mesh, CapsuleProfile(0.17f, 0.42f, 0.60f, detail.BodyRings), detail.BodySegments,
+             glm::vec3(0.0f), glm::vec3(1.0f, 1.0f, 0.85f), body);
+    AddLathe(mesh, SphereProfile(detail.HeadRings, 0.155f, 0.0f, true, true), detail.HeadSegments,
+             {0.0f, 0.89f, 0.0f}, glm::vec3(1.0f), head);
     // Eyes, marked in Extra.y for the shader to paint dark.
     for (const float side : {-1.0f, 1.0f}) {
+        if (!detail.Eyes) {
+            break;
+        }
         AddLathe(mesh, SphereProfile(3, 0.03f, 0.0f, true, true), 4,
                  {side * 0.058f, 0.915f, 0.128f}, glm::vec3(1.0f, 1.25f, 0.8f), head, 1.0f);
     }
-    AddLimb(mesh, {-0.2f, 0.66f, 0.0f}, 0.30f, 0.058f, RunnerPart::LeftArm);
-    AddLimb(mesh, {0.2f, 0.66f, 0.0f}, 0.30f, 0.058f, RunnerPart::RightArm);
-    AddLimb(mesh, {-0.085f, 0.40f, 0.0f}, 0.40f, 0.075f, RunnerPart::LeftLeg);
-    AddLimb(mesh, {0.085f, 0.40f, 0.0f}, 0.40f, 0.075f, RunnerPart::RightLeg);
+    AddLimb(mesh, LeftShoulder, 0.30f, 0.058f, RunnerPart::LeftArm, detail);
+    AddLimb(mesh, RightShoulder, 0.30f, 0.058f, RunnerPart::RightArm, detail);
+    AddLimb(mesh, LeftHip, 0.40f, 0.075f, RunnerPart::LeftLeg, detail);
+    AddLimb(mesh, RightHip, 0.40f, 0.075f, RunnerPart::RightLeg, detail);
+}
+
+// How far from centre a runner's vertex can get in any pose. A limb turns
+// rigidly about its joint, and the upper body, arms included, about the hips,
+// so a vertex stays within its distance of the joint, and the joint within
+// its distance of the hips; everything bobs on top.
+float RunnerReach(const Vertex& vertex, glm::vec3 centre) {
+    const auto part = static_cast<RunnerPart>(static_cast<int>(vertex.Extra.x + 0.5f));
+    const glm::vec3 p = vertex.Position;
+    float reach = 0.0f;
+    switch (part) {
+        case RunnerPart::LeftLeg:
+        case RunnerPart::RightLeg: {
+            const glm::vec3 joint = part == RunnerPart::LeftLeg ? LeftHip : RightHip;
+            reach = glm::distance(centre, joint) + glm::distance(joint, p);
+            break;
+        }
+        case RunnerPart::LeftArm:
+        case RunnerPart::RightArm: {
+            const glm::vec3 joint = part == RunnerPart::LeftArm ? LeftShoulder : RightShoulder;
+            reach =
+                glm::distance(centre, Hips) + glm::distance(Hips, joint) + glm::distance(joint, p);
+            break;
+        }
+        case RunnerPart::Body:
+        case RunnerPart::Head:
+            reach = glm::distance(centre, Hips) + glm::distance(Hips, p);
+            break;
+    }
+    return reach + RunnerBob;
 }
 
 void AddDecal(MeshData& mesh) {
@@ -202,13 +264,43 @@ MeshData MakeShape(MeshShape shape) {
             AddGrid(mesh, 10.0f, 48);
             break;
         case MeshShape::Runner:
-            AddRunner(mesh);
+            AddRunner(mesh, NearRunner);
             break;
         case MeshShape::Decal:
             AddDecal(mesh);
             break;
     }
     return mesh;
+}
+
+MeshData MakeDistantRunner() {
+    MeshData mesh;
+    AddRunner(mesh, FarRunner);
+    return mesh;
+}
+
+BoundingSphere ShapeBounds(MeshShape shape) {
+    const MeshData mesh = MakeShape(shape);
+    if (mesh.Vertices.empty()) {
+        return {};
+    }
+    glm::vec3 low = mesh.Vertices.front().Position;
+    glm::vec3 high = low;
+    for (const Vertex& vertex : mesh.Vertices) {
+        low = glm::min(low, vertex.Position);
+        high = glm::max(high, vertex.Position);
+    }
+    BoundingSphere bounds{(low + high) * 0.5f, 0.0f};
+    for (const Vertex& vertex : mesh.Vertices) {
+        const float reach = shape == MeshShape::Runner
+                                ? RunnerReach(vertex, bounds.Centre)
+                                : glm::distance(bounds.Centre, vertex.Position);
+        bounds.Radius = std::max(bounds.Radius, reach);
+    }
+    if (shape == MeshShape::Water) {
+        bounds.Radius += WaveHeight;
+    }
+    return bounds;
 }
 
 MeshData MakeCornerQuad() {

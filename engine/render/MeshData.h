@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/MeshFilter.h"
+#include "engine/render/Frustum.h"
 
 namespace Engine::Render {
 
@@ -30,6 +31,14 @@ struct MeshData {
 
 // The built-in shapes, with the sizes MeshFilter documents.
 MeshData MakeShape(MeshShape shape);
+
+// The runner with far fewer triangles, for figures too small on screen to
+// show the difference: the same parts, joints and size.
+MeshData MakeDistantRunner();
+
+// A sphere around all the shape covers as the shaders draw it: the runner in
+// any pose they give it, the water with its waves on top.
+BoundingSphere ShapeBounds(MeshShape shape);
 
 // A quad from (-1, -1) to (1, 1) in Extra, for billboards and blob shadows.
 MeshData MakeCornerQuad();

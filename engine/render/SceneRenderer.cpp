@@ -1,5 +1,6 @@
 #include "engine/render/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/mat3x3.hpp>
@@ -33,6 +34,12 @@ const glm::vec3 LightDirection = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f)
 
 constexpr float ShadowRadius = 0.34f;
 constexpr float ShadowStrength = 0.42f;
+// Below this many pixels across its sphere (a figure of about 24 pixels
+// tall) a runner is drawn with the cheaper figure; their outlines differ by
+// half a pixel there.
+constexpr float DistantRunnerPixels = 40.0f;
+// From the centre of a flat or camera-facing sprite of radius 1 to its corners.
+constexpr float SpriteCorner = 1.4143f;
 
 std::size_t Slot(MeshShape shape) {
     return static_cast<std::size_t>(shape);
@@ -69,6 +76,8 @@ void SceneRenderer::Batches::Reset() {
     for (auto& list : Clear) {
         list.clear();
     }
+    DistantOpaque.clear();
+    DistantClear.clear();
     Shadows.clear();
     Particles.clear();
 }
@@ -81,10 +90,12 @@ SceneRenderer::SceneRenderer()
       particles_("particles", Shaders::ParticleVertex, Shaders::ParticleFragment),
       shadowQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
       particleQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
+      distantRunner_(MakeDistantRunner(), InstanceLayout::Object),
       empty_(MakeVertexArray()) {
     for (std::size_t i = 0; i < ShapeCount; ++i) {
         shapes_.push_back(std::make_unique<GpuMesh>(MakeShape(static_cast<MeshShape>(i)),
                                                     InstanceLayout::Object));
+        bounds_[i] = ShapeBounds(static_cast<MeshShape>(i));
     }
 }
 
@@ -95,7 +106,7 @@ void SceneRenderer::WarnOnce(const std::string& message) {
 }
 
 void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& renderer, int index,
-                                RenderStats& stats) {
+                                const Frustum& view, RenderStats& stats) {
     const Ref<MeshFilter> filter = object.GetComponent<MeshFilter>();
     if (!filter) {
         WarnOnce(renderer.Mesh().IsEmpty()
@@ -111,6 +122,16 @@ void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& r
     const Transform& transform = object.GetTransform();
     ObjectInstance instance;
     instance.Model = transform.LocalToWorldMatrix();
+    // The shadow lies on the figure's ground, which a jump can take out of
+    // the figure's own sphere: it is seen or not by itself.
+    if (shape == MeshShape::Runner) {
+        AddShadow(transform, glm::vec3(instance.Model[3]), view);
+    }
+    const BoundingSphere sphere = Transformed(bounds_[Slot(shape)], instance.Model);
+    if (!view.Sees(sphere)) {
+        ++stats.Culled;
+        return;
+    }
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(instance.Model));
     for (int column = 0; column < 3; ++column) {
         instance.NormalColumns[column] = glm::vec4(normal[column], 0.0f);
@@ -135,35 +156,46 @@ void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& r
         }
         instance.Pose = {static_cast<float>(pose), seconds * CyclesPerSecond(pose) + variation,
                          variation, seconds};
-
-        // The figure's ground is the object it stands in (the crowd's
-        // container, a group): its height stays put while the figure jumps.
-        const glm::vec3 feet = transform.Position();
-        const Transform* parent = transform.Parent();
-        const float ground = parent != nullptr ? parent->Position().y : feet.y;
-        const float height = feet.y - ground;
-        if (height > -0.3f) {
-            const float lift = glm::clamp(height, 0.0f, 3.0f);
-            const float size = ShadowRadius * transform.LossyScale().x * (1.0f - lift * 0.12f);
-            const float strength = ShadowStrength * (1.0f - lift * 0.22f);
-            batches_.Shadows.push_back(
-                {glm::vec4(feet.x, std::min(feet.y, ground) + 0.015f, feet.z, size),
-                 glm::vec4(0.0f, 0.0f, 0.0f, strength)});
-        }
     }
-    auto& lists = instance.Color.a < 0.999f ? batches_.Clear : batches_.Opaque;
-    lists[Slot(shape)].push_back(instance);
+    const bool clear = instance.Color.a < 0.999f;
+    const float across = 2.0f * sphere.Radius * pixelsAtUnitDistance_ /
+                         std::max(glm::distance(eye_, sphere.Centre), 1e-3f);
+    if (shape == MeshShape::Runner && across < DistantRunnerPixels) {
+        (clear ? batches_.DistantClear : batches_.DistantOpaque).push_back(instance);
+        ++stats.DistantRunners;
+    } else {
+        (clear ? batches_.Clear : batches_.Opaque)[Slot(shape)].push_back(instance);
+    }
     ++stats.Objects;
 }
 
-void SceneRenderer::Collect(const Scene& scene, RenderStats& stats) {
+// The figure's ground is the object it stands in (the crowd's container, a
+// group): its height stays put while the figure jumps.
+void SceneRenderer::AddShadow(const Transform& transform, glm::vec3 feet, const Frustum& view) {
+    const Transform* parent = transform.Parent();
+    const float ground = parent != nullptr ? parent->Position().y : feet.y;
+    const float height = feet.y - ground;
+    if (height <= -0.3f) {
+        return;
+    }
+    const float lift = glm::clamp(height, 0.0f, 3.0f);
+    const float size = ShadowRadius * transform.LossyScale().x * (1.0f - lift * 0.12f);
+    const float strength = ShadowStrength * (1.0f - lift * 0.22f);
+    const glm::vec3 centre(feet.x, std::min(feet.y, ground) + 0.015f, feet.z);
+    if (view.Sees({centre, std::abs(size) * SpriteCorner})) {
+        batches_.Shadows.push_back(
+            {glm::vec4(centre, size), glm::vec4(0.0f, 0.0f, 0.0f, strength)});
+    }
+}
+
+void SceneRenderer::Collect(const Scene& scene, const Frustum& view, RenderStats& stats) {
     batches_.Reset();
     int index = 0;
     scene.VisitObjects(false, [&](SceneObject& object) {
         ++index;
         for (const Ref<MeshRenderer>& renderer : object.GetComponents<MeshRenderer>()) {
             if (renderer->Enabled()) {
-                AddRenderer(object, *renderer, index, stats);
+                AddRenderer(object, *renderer, index, view, stats);
             }
         }
         for (const Ref<ParticleEffect>& effect : object.GetComponents<ParticleEffect>()) {
@@ -171,9 +203,11 @@ void SceneRenderer::Collect(const Scene& scene, RenderStats& stats) {
                 continue;
             }
             for (const Particle& particle : effect->Particles()) {
-                batches_.Particles.push_back(
-                    {glm::vec4(particle.Position, particle.CurrentSize * 0.5f),
-                     particle.CurrentColor.ToVec4()});
+                const float radius = particle.CurrentSize * 0.5f;
+                if (view.Sees({particle.Position, std::abs(radius) * SpriteCorner})) {
+                    batches_.Particles.push_back(
+                        {glm::vec4(particle.Position, radius), particle.CurrentColor.ToVec4()});
+                }
             }
         }
         return true;
@@ -201,15 +235,24 @@ void SceneRenderer::DrawBatch(GpuMesh& mesh, const void* data, std::size_t strid
 }
 
 void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists,
-                                RenderStats& stats) {
-    for (std::size_t slot = 0; slot < ShapeCount; ++slot) {
-        const auto shape = static_cast<MeshShape>(slot);
-        if (shape == MeshShape::Decal || lists[slot].empty()) {
+                                std::vector<ObjectInstance>& distant, RenderStats& stats) {
+    // The figures first: they stand in front of the ground and the water,
+    // whose pixels behind them the depth test then skips.
+    constexpr std::array<MeshShape, ShapeCount - 1> order{
+        MeshShape::Runner,   MeshShape::Box,   MeshShape::Sphere, MeshShape::Capsule,
+        MeshShape::Cylinder, MeshShape::Plane, MeshShape::Water};
+    for (const MeshShape shape : order) {
+        const std::size_t slot = Slot(shape);
+        if (lists[slot].empty()) {
             continue;
         }
         objects_.Set("uKind", KindOf(shape));
         DrawBatch(*shapes_[slot], lists[slot].data(), sizeof(ObjectInstance), lists[slot].size(),
                   stats);
+    }
+    if (!distant.empty()) {
+        objects_.Set("uKind", KindOf(MeshShape::Runner));
+        DrawBatch(distantRunner_, distant.data(), sizeof(ObjectInstance), distant.size(), stats);
     }
 }
 
@@ -229,11 +272,13 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     if (!camera || pixels.x <= 0 || pixels.y <= 0) {
         return;
     }
-    Collect(scene, stats);
-
     const float aspect = static_cast<float>(pixels.x) / static_cast<float>(pixels.y);
     const glm::mat4 viewProjection =
         camera->ProjectionMatrix(aspect) * camera->WorldToCameraMatrix();
+    eye_ = camera->GetTransform().Position();
+    pixelsAtUnitDistance_ =
+        static_cast<float>(pixels.y) * 0.5f / std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
+    Collect(scene, Frustum(viewProjection), stats);
     const Transform& eye = camera->GetTransform();
     const glm::vec3 eyePosition = eye.Position();
     const float time = static_cast<float>(scene.GetRuntime().GetTime().GameTime());
@@ -268,7 +313,19 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     objects_.Set("uGroundLight", GroundLight);
     objects_.Set("uFogColor", Horizon);
     objects_.Set("uFogDensity", FogDensity);
-    DrawObjects(batches_.Opaque, stats);
+    // Nearest first, so that a crowd's front rows hide the rows behind them
+    // from the depth test rather than being painted over them.
+    const auto nearestFirst = [&](std::vector<ObjectInstance>& list) {
+        const auto away = [&](const ObjectInstance& instance) {
+            const glm::vec3 offset = glm::vec3(instance.Model[3]) - eyePosition;
+            return glm::dot(offset, offset);
+        };
+        std::sort(list.begin(), list.end(), [&](const ObjectInstance& a, const ObjectInstance& b) {
+            return away(a) < away(b);
+        });
+    };
+    nearestFirst(batches_.Opaque[Slot(MeshShape::Runner)]);
+    DrawObjects(batches_.Opaque, batches_.DistantOpaque, stats);
 
     // Everything lying on surfaces blends over them without writing depth.
     glEnable(GL_BLEND);
@@ -297,7 +354,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
 
     glEnable(GL_CULL_FACE);
     objects_.Use();
-    DrawObjects(batches_.Clear, stats);
+    DrawObjects(batches_.Clear, batches_.DistantClear, stats);
     glDisable(GL_CULL_FACE);
 
     if (!batches_.Particles.empty()) {

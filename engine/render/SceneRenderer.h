@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/MeshFilter.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Instances.h"
 #include "engine/render/RenderStats.h"
@@ -18,6 +19,7 @@ class Camera;
 class Scene;
 class SceneObject;
 class MeshRenderer;
+class Transform;
 }  // namespace Engine
 
 namespace Engine::Render {
@@ -27,6 +29,11 @@ namespace Engine::Render {
 // one call), the runner figures posed by their animation controllers with a
 // blob shadow under each, the water, the decals and the particles.
 //
+// What lies wholly outside the camera's view is left out before it is
+// uploaded: each copy by a sphere around its shape in any pose, each shadow
+// and particle by its own; so a frame costs what is on screen, however many
+// agents are behind the camera or beside the picture.
+//
 // Colours come from the material: "_Color" (white when absent, its alpha
 // making the object see-through) and "_EmissionColor" (light of its own).
 class SceneRenderer {
@@ -34,8 +41,8 @@ class SceneRenderer {
     // Needs a current GL 3.3 context; throws RenderError when a shader fails.
     SceneRenderer();
 
-    // Off draws each copy with a call of its own: the baseline the crowd
-    // benchmark measures instancing against.
+    // Off draws each copy with a call of its own, to check that instancing
+    // changes nothing of the picture.
     void SetInstancing(bool on) { instancing_ = on; }
 
     // Into the bound framebuffer, of pixels size. Without a camera only the
@@ -47,16 +54,20 @@ class SceneRenderer {
     struct Batches {
         std::array<std::vector<ObjectInstance>, ShapeCount> Opaque;
         std::array<std::vector<ObjectInstance>, ShapeCount> Clear;
+        // Runners small on screen, drawn with the cheaper figure.
+        std::vector<ObjectInstance> DistantOpaque;
+        std::vector<ObjectInstance> DistantClear;
         std::vector<SpriteInstance> Shadows;
         std::vector<SpriteInstance> Particles;
         void Reset();
     };
 
-    void Collect(const Scene& scene, RenderStats& stats);
+    void Collect(const Scene& scene, const Frustum& view, RenderStats& stats);
     void AddRenderer(const SceneObject& object, const MeshRenderer& renderer, int index,
-                     RenderStats& stats);
+                     const Frustum& view, RenderStats& stats);
+    void AddShadow(const Transform& transform, glm::vec3 feet, const Frustum& view);
     void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists,
-                     RenderStats& stats);
+                     std::vector<ObjectInstance>& distant, RenderStats& stats);
     void DrawSprites(GpuMesh& mesh, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
     void DrawBatch(GpuMesh& mesh, const void* data, std::size_t stride, std::size_t count,
                    RenderStats& stats);
@@ -68,8 +79,14 @@ class SceneRenderer {
     ShaderProgram shadows_;
     ShaderProgram particles_;
     std::vector<std::unique_ptr<GpuMesh>> shapes_;
+    std::array<BoundingSphere, ShapeCount> bounds_{};
+    // This frame's camera position, and how many pixels tall a thing one
+    // unit high is at one unit from it.
+    glm::vec3 eye_{0.0f};
+    float pixelsAtUnitDistance_ = 0.0f;
     GpuMesh shadowQuad_;
     GpuMesh particleQuad_;
+    GpuMesh distantRunner_;
     GlVertexArray empty_;
     Batches batches_;
     bool instancing_ = true;

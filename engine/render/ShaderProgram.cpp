@@ -8,9 +8,15 @@
 namespace Engine::Render {
 namespace {
 
-// Every shader is GLSL 3.30 core; the version line is added here so that the
-// sources hold only what differs.
+// Every shader is written in the common ground of GLSL 3.30 core and GLSL ES
+// 3.00 (WebGL2); the version line, and for ES the default precisions, are
+// added here so that the sources hold only what differs.
+#ifdef QB_GLES
+constexpr std::string_view Version =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr std::string_view Version = "#version 330 core\n";
+#endif
 
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;

@@ -108,12 +108,23 @@ GLuint UiRenderer::TextureFor(const GlyphSheet& sheet) {
         glBindTexture(GL_TEXTURE_2D, texture.Get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const glm::ivec2 size = sheet.BitmapSize();
+        // Coverage as alpha under white, so one shader tints text and images.
+#ifdef QB_GLES
+        // WebGL2 has no texture swizzle: the white is stored.
+        std::vector<std::uint8_t> white(sheet.Bitmap().size() * 4, 255);
+        for (std::size_t i = 0; i < sheet.Bitmap().size(); ++i) {
+            white[i * 4 + 3] = sheet.Bitmap()[i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     white.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
                      sheet.Bitmap().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        // Coverage as alpha under white, so one shader tints text and images.
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
         Filter(GL_LINEAR);
         it = sheetTextures_.emplace(&sheet, std::move(texture)).first;
     }

@@ -53,3 +53,11 @@ qb_ensure_packages() {
     return 1
   fi
 }
+
+# Only for scripts/fuzz: clang and its libFuzzer runtime, which nothing else
+# needs. The same install as above, over this list instead.
+QB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+qb_ensure_fuzz_packages() {
+  local QB_PACKAGES=("${QB_FUZZ_PACKAGES[@]}")
+  qb_ensure_packages
+}

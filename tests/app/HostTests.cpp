@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,6 +50,31 @@ class Announcer : public Engine::Behaviour {
     void OnTeardown() override { GetRuntime().GetPreferences().SetInt("TornDown", 1); }
 };
 
+// Fails where it is told to, as a broken scene script would; "warning" only
+// warns, which is no failure.
+class Failing : public Engine::Behaviour {
+  public:
+    std::string When;
+    static void DescribeFields(Engine::Fields<Failing>& fields) {
+        fields.Field("when", &Failing::When);
+    }
+
+  protected:
+    void OnCreate() override { Fail("create"); }
+    void OnUpdate() override { Fail("update"); }
+    void OnTeardown() override { Fail("teardown"); }
+
+  private:
+    void Fail(const std::string& hook) {
+        if (When == "warning" && hook == "create") {
+            Engine::Log::Warning("a warning is not an error");
+        }
+        if (When == hook) {
+            throw std::runtime_error("broken in " + hook);
+        }
+    }
+};
+
 class Folder {
   public:
     Folder() {
@@ -84,6 +110,7 @@ class Host : public testing::Test {
         setup.SourceContent = folder.Path("no-source-tree");
         setup.Prepare = [](Engine::Runtime& runtime) {
             runtime.Types().RegisterComponent<Announcer>("Test.Announcer");
+            runtime.Types().RegisterComponent<Failing>("Test.Failing");
         };
     }
     ~Host() override { Engine::Log::SetStandardError(true); }
@@ -190,6 +217,7 @@ TEST_F(Host, HelpListsEveryOption) {
           "--record", "--autopilot", "--content", "--prefs", "--report", "--help"}) {
         EXPECT_THAT(out.str(), HasSubstr(option));
     }
+    EXPECT_THAT(out.str(), HasSubstr("Exit status:"));
 }
 
 TEST_F(Host, HeadlessRunReportsWhatHappened) {
@@ -245,6 +273,42 @@ TEST_F(Host, HeadlessRunWithoutPrefsLeavesTheDataFolderAlone) {
     EXPECT_FALSE(std::filesystem::exists(data));
     for (const std::string& line : lines) {
         EXPECT_THAT(line, testing::Not(HasSubstr("preferences")));
+    }
+}
+
+// The game goes on past a script that throws, so only the exit status can
+// tell a tool that the run it asked for is not the one it got.
+TEST_F(Host, ErrorLoggedInAHeadlessRunFailsItAfterTheReport) {
+    struct Case {
+        const char* When;
+        int Status;
+        int Errors;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"create", 1, 1, "quellbank: the run logged 1 error\n"},
+        {"update", 1, 5, "quellbank: the run logged 5 errors\n"},
+        // After the last frame, while the scene is torn down: still counted.
+        {"teardown", 1, 1, "quellbank: the run logged 1 error\n"},
+        {"warning", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.When);
+        std::filesystem::remove(folder.Path("report.json"));
+        const std::string content = std::string("failing-") + c.When;
+        folder.Write(content + "/scene.json", std::string(R"({"objects": [
+            {"name": "game", "components": [{"type": "Test.Announcer", "fields": {"level": 1}}]},
+            {"name": "broken", "components": [{"type": "Test.Failing", "fields": {"when": ")") +
+                                                  c.When + R"("}}]}]})");
+        std::vector<std::string> arguments = Headless({"--frames", "5"});
+        arguments[2] = folder.Path(content).string();
+        EXPECT_EQ(Run(arguments), c.Status) << err.str();
+        ASSERT_TRUE(std::filesystem::exists(folder.Path("report.json"))) << err.str();
+        const nlohmann::json report = Report();
+        EXPECT_EQ(report["errors"], c.Errors);
+        EXPECT_EQ(report["frames"], 5);
+        EXPECT_EQ(report["notifications"].size(), 1u);
+        EXPECT_EQ(err.str(), c.Says);
     }
 }
 

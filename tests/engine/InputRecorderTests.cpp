@@ -377,10 +377,18 @@ TEST(InputRecorder, StaysReadableWhenPolledOutOfStep) {
 TEST(InputRecorder, SavesBesideAndRenamesIntoPlace) {
     EngineTest::TempFolder folder;
     const std::filesystem::path file = folder.Root() / "run.txt";
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    std::ofstream(temporary) << "left by a crash";
+    std::filesystem::path leftover = file;
+    leftover += ".tmp";
+    std::ofstream(leftover) << "left by a crash";
     std::ofstream(file) << "an older recording";
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Root())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
 
     ScriptedInput played = ScriptedInput::Parse("frame 2 touch-down 4 1.5 2\n", "played.txt");
     InputRecorder recorder(&played);
@@ -392,28 +400,37 @@ TEST(InputRecorder, SavesBesideAndRenamesIntoPlace) {
     recorder.Save(file);
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), recorder.Text());
-    EXPECT_FALSE(std::filesystem::exists(temporary));
+    // No temporary file of its own stays; an old leftover is none of its business.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"content", "run.txt", "run.txt.tmp"}));
     EXPECT_EQ(ScriptedInput::Load(file).DeltaOf(2), 0.02);
 
     const std::filesystem::path missing = folder.Root() / "no-such-folder" / "run.txt";
     const std::filesystem::path taken = folder.Root() / "taken";
     std::filesystem::create_directories(taken / "inside");
-    const std::vector<std::pair<std::filesystem::path, std::string>> failures = {
-        {missing, missing.string() + ": cannot save the input recording (creating " +
-                      missing.string() + ".tmp failed: No such file or directory)"},
-        {taken, taken.string() + ": cannot save the input recording (renaming " + taken.string() +
-                    ".tmp failed: Is a directory)"},
+    // The message names the temporary file, whose name ends in a part of its own.
+    struct Failure {
+        std::filesystem::path Path;
+        std::string Start;
+        std::string End;
     };
-    for (const auto& [path, message] : failures) {
+    const std::vector<Failure> failures = {
+        {missing,
+         missing.string() + ": cannot save the input recording (creating " + missing.string() + ".",
+         ".tmp failed: No such file or directory)"},
+        {taken,
+         taken.string() + ": cannot save the input recording (renaming " + taken.string() + ".",
+         ".tmp failed: Is a directory)"},
+    };
+    for (const auto& [path, start, end] : failures) {
         try {
             recorder.Save(path);
             ADD_FAILURE() << path << " saved without an error";
         } catch (const ScriptedInputError& error) {
-            EXPECT_EQ(std::string(error.what()), message);
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(start) && message.ends_with(end)) << message;
         }
-        std::filesystem::path aside = path;
-        aside += ".tmp";
-        EXPECT_FALSE(std::filesystem::exists(aside)) << aside;
+        EXPECT_EQ(entries(),
+                  (std::vector<std::string>{"content", "run.txt", "run.txt.tmp", "taken"}));
     }
 }
 

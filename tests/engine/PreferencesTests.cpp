@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 
@@ -267,24 +268,32 @@ TEST_F(PreferencesTest, LeftoverOfAnInterruptedSaveIsNeverReadAndDoesNotBlockThe
         preferences.SetInt("CurrentLevel", 4);
         ASSERT_TRUE(preferences.Save());
         EXPECT_EQ(Preferences(File()).All(), (Values{{"CurrentLevel", 4}}));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+        // Saves write files of their own names, so a leftover is never in the
+        // way, and it is left as it is.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(leftover)));
+        const std::vector<std::string> entries = Entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& name) { return name.ends_with(".tmp"); }),
+                  1);
         EXPECT_TRUE(log_.empty());
+        fs::remove(leftover);
     }
     EXPECT_EQ(ReadText(outside), "not ours");
 }
 
 TEST_F(PreferencesTest, FailedSaveReportsFalseLogsAndLeavesTheOldFileAlone) {
-    // A folder where the temporary file must go cannot be written over, even by root.
     WriteText(File(), "{\"CurrentLevel\": 3}");
-    fs::create_directories(folder_ / "preferences.json.tmp" / "busy");
     Preferences preferences(File());
     preferences.SetInt("CurrentLevel", 4);
-    EXPECT_FALSE(preferences.Save());
+    {
+        const EngineTest::FileSizeLimit full(1);
+        EXPECT_FALSE(preferences.Save());
+    }
     EXPECT_TRUE(Logged(LogLevel::Error, File().string()));
     EXPECT_EQ(ReadText(File()), "{\"CurrentLevel\": 3}");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"preferences.json"});
 
-    // Once the way is clear again, the values still held in memory are saved.
-    fs::remove_all(folder_ / "preferences.json.tmp");
+    // Once the disk takes bytes again, the values still held in memory are saved.
     EXPECT_TRUE(preferences.Save());
     EXPECT_EQ(Preferences(File()).GetInt("CurrentLevel", 0), 4);
 }

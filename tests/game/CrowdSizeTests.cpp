@@ -217,19 +217,36 @@ TEST_F(CrowdSize, NoAgentsOrFewerLosesAndMovesNobody) {
     }
 }
 
-TEST_F(CrowdSize, AnAbsurdSizeIsHeldAtTheLargestCrowdWithAWarning) {
+// The largest crowd itself is laid out in full and quietly; anything above it
+// is held there with a warning that says what was asked for.
+TEST_F(CrowdSize, TheLargestCrowdIsGivenAndALargerOneIsHeldThereWithAWarning) {
     constexpr int largest = Quellbank::ChangeAgentsCountSystem::MaximumAgentsCount;
-    for (const int count : {largest + 1, std::numeric_limits<int>::max()}) {
-        SCOPED_TRACE(count);
-        Request(count);
+    static_assert(largest == 5000);
+    struct Case {
+        int Asked;
+        const char* Warning;
+    };
+    for (const Case c : {Case{largest, nullptr},
+                         Case{largest + 1, "5001 agents was asked for; it is held at 5000"},
+                         Case{std::numeric_limits<int>::max(),
+                              "2147483647 agents was asked for; it is held at 5000"}}) {
+        SCOPED_TRACE(c.Asked);
+        Request(c.Asked);
         runtime.RunFrame();
         EXPECT_EQ(Count<PlayerAgentComponent>(), static_cast<std::size_t>(largest));
+        EXPECT_EQ(Container().ChildCount(), largest);
         EXPECT_EQ(Count<FinishGameRequest>(), 0u);
+        if (c.Warning == nullptr) {
+            EXPECT_TRUE(log.Lines.empty());
+        } else {
+            ASSERT_EQ(log.Lines.size(), 1u);
+            EXPECT_THAT(log.Lines[0], testing::HasSubstr(c.Warning));
+        }
+        log.Lines.clear();
     }
-    ASSERT_EQ(log.Lines.size(), 2u);
-    EXPECT_THAT(log.Lines[1],
-                testing::HasSubstr("2147483647 agents was asked for; it is held at 1000"));
-    log.Lines.clear();
+    // The outermost ring, 35 slots out, is the partial one: 4999 agents
+    // around the centre fill 34 rings of 8k and 239 slots of the 280 of ring 35.
+    ExpectNearSlot(Targets().back(), 35.0f, 238, 280);
 }
 
 // A request to lay the crowd out again is made at one size and carried out a

@@ -138,12 +138,49 @@ TEST_F(RendererTest, ACrowdIsAFewCallsAndLooksTheSameAsOneCallPerFigure) {
         agent->GetTransform().SetLocalPosition({(i % 40) * 0.3f - 6.0f, 0.0f, (i / 40) * 0.5f});
     }
     const Render::Picture instanced = Draw();
-    EXPECT_EQ(renderer->LastFrame().Runners, 1000);
+    const int drawn = renderer->LastFrame().Runners;
+    EXPECT_EQ(drawn + renderer->LastFrame().Culled, 1000);
+    EXPECT_GT(drawn, 900);
+    // The sky, the near and the distant figures, their shadows.
     EXPECT_LE(renderer->LastFrame().DrawCalls, 4);
     renderer->SetInstancing(false);
     const Render::Picture single = Draw();
-    EXPECT_GE(renderer->LastFrame().DrawCalls, 2000);
+    EXPECT_GT(renderer->LastFrame().DrawCalls, drawn);
     EXPECT_EQ(instanced.Pixels, single.Pixels);
+}
+
+// Only what the camera can show is drawn: figures behind it or far beside the
+// picture are left out, one whose middle is just past the picture's edge but
+// whose body reaches in still shows there, and one far down the view gets the
+// cheaper figure.
+TEST_F(RendererTest, FiguresOutOfViewAreLeftOutAndOneReachingIntoTheEdgeIsDrawn) {
+    const Color red{1.0f, 0.0f, 0.0f};
+    Shape(MeshShape::Runner, {0.0f, 0.0f, 0.0f}, {0.2f, 0.4f, 1.0f});
+    Shape(MeshShape::Runner, {0.0f, 0.0f, -20.0f}, {0.2f, 0.4f, 1.0f});
+    Shape(MeshShape::Runner, {40.0f, 0.0f, 0.0f}, {0.2f, 0.4f, 1.0f});
+    Shape(MeshShape::Runner, {0.0f, 0.0f, 70.0f}, {0.2f, 0.4f, 1.0f});
+    // Its middle 6 pixels left of the picture, at chest height.
+    const glm::vec3 chest{0.0f, 1.0f, 0.0f};
+    float x = 0.0f;
+    for (float step = 8.0f; step > 1e-4f; step *= 0.5f) {
+        const float left = camera->WorldToScreenPoint({x - step, chest.y, chest.z}, pixels).x;
+        if (left > -6.0f) {
+            x -= step;
+        }
+    }
+    Ref<SceneObject> edge = Shape(MeshShape::Runner, {x, 0.0f, 0.0f}, red);
+    edge->GetTransform().SetLocalScale(glm::vec3(2.0f));
+    edge->GetTransform().SetPosition({x, 0.0f, 0.0f});
+
+    const Render::Picture picture = Draw();
+    EXPECT_EQ(renderer->LastFrame().Runners, 3);
+    EXPECT_EQ(renderer->LastFrame().DistantRunners, 1);
+    EXPECT_EQ(renderer->LastFrame().Culled, 2);
+    const float chestHeight =
+        camera->WorldToScreenPoint({x, 2.0f * 0.55f, 0.0f}, glm::vec2(pixels)).y;
+    const Rgb seen = PixelAt(picture, {2.0f, chestHeight});
+    EXPECT_GT(seen.R, 150) << seen.R << " " << seen.G << " " << seen.B;
+    EXPECT_LT(seen.B, 90) << seen.R << " " << seen.G << " " << seen.B;
 }
 
 TEST_F(RendererTest, RunnerPosesFollowTheAnimationControllerAndGlowWithEmission) {

@@ -1,0 +1,53 @@
+# Runs PROGRAM and compares its output, line by line, with EXPECTED: each line
+# of EXPECTED is a regular expression that the whole output line must match.
+# The program must exit with 0 and print nothing else (no log line either).
+execute_process(COMMAND "${PROGRAM}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} exited with ${status}:\n${output}${errors}")
+endif()
+if(NOT errors STREQUAL "")
+  message(FATAL_ERROR "${PROGRAM} wrote to standard error:\n${errors}")
+endif()
+file(READ "${EXPECTED}" expected)
+
+# The lines of text, without the list's trouble with semicolons and brackets:
+# the n-th line is read with string(SUBSTRING) between newlines.
+function(next_line text_var offset_var line_var)
+  string(LENGTH "${${text_var}}" length)
+  if(${offset_var} GREATER_EQUAL length)
+    set(${line_var} "<end of output>" PARENT_SCOPE)
+    set(${offset_var} -1 PARENT_SCOPE)
+    return()
+  endif()
+  string(SUBSTRING "${${text_var}}" ${${offset_var}} -1 rest)
+  string(FIND "${rest}" "\n" newline)
+  if(newline EQUAL -1)
+    set(${line_var} "${rest}" PARENT_SCOPE)
+    set(${offset_var} ${length} PARENT_SCOPE)
+  else()
+    string(SUBSTRING "${rest}" 0 ${newline} line)
+    set(${line_var} "${line}" PARENT_SCOPE)
+    math(EXPR after "${${offset_var}} + ${newline} + 1")
+    set(${offset_var} ${after} PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(out 0)
+set(want 0)
+set(number 0)
+while(TRUE)
+  next_line(expected want pattern)
+  next_line(output out line)
+  math(EXPR number "${number} + 1")
+  if(want EQUAL -1 AND out EQUAL -1)
+    break()
+  endif()
+  if(want EQUAL -1)
+    message(FATAL_ERROR "line ${number}: unexpected \"${line}\"\nwhole output:\n${output}")
+  endif()
+  if(NOT line MATCHES "^${pattern}$")
+    message(FATAL_ERROR
+      "line ${number}: \"${line}\" does not match \"${pattern}\"\nwhole output:\n${output}")
+  endif()
+endwhile()

@@ -1,0 +1,290 @@
+// The game in a web page: the canvas, its events and the browser's storage
+// around the same run session the desktop window drives. The page passes its
+// URL's ?level, ?autopilot and ?seed as the desktop's options, and ?bench as
+// --bench, which the page takes for itself: the headless run's fixed 1/60 s
+// step and screen size, the pilot playing from the first frame, no drawing
+// after the first frame and as many frames per animation frame as fit in a
+// few milliseconds, until the game finishes. It is the run
+// `quellbank --headless --autopilot --until-finished` makes, for measuring
+// the game's frames in the browser.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/HostOptions.h"
+#include "app/RunSession.h"
+#include "engine/FrameHooks.h"
+#include "engine/RecordingPublisher.h"
+#include "engine/Runtime.h"
+#include "engine/render/FrameClock.h"
+#include "engine/render/RenderError.h"
+#include "engine/render/Renderer.h"
+#include "game/GameTypes.h"
+#include "web/CanvasEvents.h"
+#include "web/CanvasInput.h"
+#include "web/PageFiles.h"
+#include "web/SceneLook.h"
+#include "web/StartGate.h"
+#include "web/StoredFile.h"
+
+namespace {
+
+namespace Host = Quellbank::Host;
+namespace Web = Quellbank::Web;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* CanvasSelector = "#canvas";
+constexpr const char* PreferencesKey = "quellbank.preferences";
+constexpr const char* BenchOption = "--bench";
+// How often the preferences file is compared with its stored copy.
+constexpr std::uint64_t KeepEveryFrames = 30;
+// A bench runs frames for this long in each animation frame.
+constexpr double BenchSecondsPerAnimationFrame = 0.012;
+
+// The game's frames without their drawing.
+struct Measure {
+    std::uint64_t Frames = 0;
+    double Seconds = 0.0;
+    double DrawSeconds = 0.0;
+
+    nlohmann::json Json() const {
+        return {{"frames", Frames},
+                {"simulationMillisecondsPerFrame", Frames == 0 ? 0.0 : Seconds * 1000.0 / Frames},
+                {"drawMillisecondsPerFrame", Frames == 0 ? 0.0 : DrawSeconds * 1000.0 / Frames}};
+    }
+};
+
+struct Page {
+    Host::HostOptions Options;
+    Host::HeadlessSetup Setup;
+    bool Bench = false;
+    Web::CanvasInput Input;
+    Web::LocalStorage Storage;
+    std::optional<Web::StoredFile> Preferences;
+    std::unique_ptr<Web::CanvasContext> Context;
+    std::optional<Engine::Render::Renderer> Renderer;
+    std::unique_ptr<Host::RunSession> Session;
+    Engine::FrameHooks::Registration DrawHook;
+    std::unique_ptr<Web::StartGate> Gate;
+    glm::ivec2 Pixels{0, 0};
+    Measure All;
+    // Frozen when the first game finishes.
+    std::optional<Measure> ToFinish;
+    std::optional<double> FirstFrameMilliseconds;
+    std::string ReplyText;
+};
+
+Page* page = nullptr;
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+bool GameFinished(Engine::Runtime& runtime) {
+    const auto* publisher =
+        dynamic_cast<const Engine::RecordingPublisher*>(&runtime.GetPublisher());
+    return publisher != nullptr && publisher->HasGameFinished();
+}
+
+// One frame of the game, measured; false when the game cannot go on.
+bool GameFrame(Page& p) {
+    const double drawnBefore = p.All.DrawSeconds;
+    const Clock::time_point start = Clock::now();
+    try {
+        p.Session->RunFrame();
+    } catch (const std::exception& error) {
+        emscripten_cancel_main_loop();
+        Web::ShowProblem(std::string("the game stopped: ") + error.what());
+        return false;
+    }
+    p.All.Seconds += Seconds(Clock::now() - start) - (p.All.DrawSeconds - drawnBefore);
+    ++p.All.Frames;
+    if (!p.FirstFrameMilliseconds) {
+        p.FirstFrameMilliseconds = emscripten_get_now();
+        Web::TellPageFirstFrame();
+    }
+    if (p.Session->Frames() % KeepEveryFrames == 0) {
+        p.Preferences->Keep();
+    }
+    if (!p.ToFinish && GameFinished(p.Session->Runtime())) {
+        p.ToFinish = p.All;
+        p.Preferences->Keep();
+        Web::TellPageGameFinished();
+    }
+    return true;
+}
+
+void AnimationFrame() {
+    Page& p = *page;
+    const glm::ivec2 size = p.Context->DrawableSize();
+    p.Input.SetScreen(p.Context->CssSize(), size);
+    // A canvas not laid out yet has no size; the game keeps the last one.
+    // A bench keeps the headless run's screen.
+    if (!p.Bench && size.x > 0 && size.y > 0 && size != p.Pixels) {
+        p.Pixels = size;
+        p.Session->Runtime().SetScreenSize(p.Pixels);
+    }
+    if (!p.Bench) {
+        GameFrame(p);
+        return;
+    }
+    const Clock::time_point start = Clock::now();
+    do {
+        if (!GameFrame(p)) {
+            return;
+        }
+        if (p.ToFinish) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+    } while (Seconds(Clock::now() - start) < BenchSecondsPerAnimationFrame);
+}
+
+int Start(std::vector<std::string> arguments) {
+    page = new Page;
+    Page& p = *page;
+    const auto bench = std::find(arguments.begin(), arguments.end(), BenchOption);
+    if (bench != arguments.end()) {
+        p.Bench = true;
+        arguments.erase(bench);
+    }
+    try {
+        p.Options = Host::ParseHostOptions(arguments);
+    } catch (const Host::UsageError& error) {
+        Web::ShowProblem(error.what());
+        return 1;
+    }
+    p.Options.Content = Web::ContentFolder;
+    p.Options.Autopilot = p.Options.Autopilot || p.Bench;
+    p.Setup.Prepare = [](Engine::Runtime& runtime) {
+        Quellbank::RegisterGameTypes(runtime.Types());
+    };
+    // A bench neither reads nor changes what a visitor stored.
+    if (!p.Bench) {
+        p.Options.Preferences = Web::PreferencesFile;
+    }
+    // Put back before the session reads the preferences.
+    p.Preferences.emplace(p.Storage, Web::PreferencesFile, PreferencesKey);
+    try {
+        p.Context = std::make_unique<Web::CanvasContext>(CanvasSelector);
+        p.Renderer.emplace();
+        Host::LiveInput live;
+        if (!p.Bench) {
+            live.Person = &p.Input;
+            live.PersonActs = [] { return page->Input.HasPendingPress(); };
+            live.Clock = std::make_unique<Engine::Render::FrameClock>();
+        }
+        p.Session =
+            std::make_unique<Host::RunSession>(p.Options, p.Setup,
+                                               p.Bench ? Host::RunSession::PreferenceStore::Fresh
+                                                       : Host::RunSession::PreferenceStore::Stored,
+                                               std::move(live));
+    } catch (const Web::PageError& error) {
+        Web::ShowProblem(error.what());
+        return 1;
+    } catch (const Engine::Render::RenderError& error) {
+        Web::ShowProblem(error.what());
+        return 1;
+    } catch (const Host::HostError& error) {
+        Web::ShowProblem(error.what());
+        return 1;
+    }
+    Engine::Runtime& runtime = p.Session->Runtime();
+    p.Pixels = glm::ivec2(runtime.ScreenSize());
+    Host::Autopilot* pilot = p.Session->Pilot();
+    if (pilot != nullptr && !p.Bench) {
+        // A demo goes on from level to level until a person takes over.
+        pilot->PlayOn(true);
+        p.Gate = std::make_unique<Web::StartGate>(
+            p.Input, *pilot, [] { return Web::GameplayStarted(page->Session->Runtime()); });
+        runtime.SetInputSource(p.Gate.get());
+    }
+    p.DrawHook = runtime.Hooks().Add(Engine::FramePoint::Render, [](double) {
+        Page& p = *page;
+        if (p.Bench && p.FirstFrameMilliseconds) {
+            return;
+        }
+        const Clock::time_point start = Clock::now();
+        p.Renderer->Draw(p.Session->Runtime().ActiveScene(), p.Pixels);
+        p.All.DrawSeconds += Seconds(Clock::now() - start);
+    });
+    if (!p.Bench) {
+        Web::ListenToPage(CanvasSelector, p.Input, [] { page->Preferences->Keep(); });
+    }
+    // On the browser's animation frames.
+    emscripten_set_main_loop(AnimationFrame, 0, false);
+    return 0;
+}
+
+const char* Reply(const nlohmann::json& value) {
+    page->ReplyText = value.dump();
+    return page->ReplyText.c_str();
+}
+
+bool Running() {
+    return page != nullptr && page->Session && page->Session->Runtime().HasScene();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The run's report as JSON text (the keys of --report), with what the page
+// measured of itself under "page"; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* qb_report() {
+    if (page == nullptr || !page->Session) {
+        return "null";
+    }
+    nlohmann::json report = page->Session->ReportSoFar();
+    nlohmann::json measured = page->All.Json();
+    measured["bench"] = page->Bench;
+    measured["toFinish"] = page->ToFinish ? page->ToFinish->Json() : nlohmann::json(nullptr);
+    measured["firstFrameMilliseconds"] = page->FirstFrameMilliseconds
+                                             ? nlohmann::json(*page->FirstFrameMilliseconds)
+                                             : nlohmann::json(nullptr);
+    measured["screen"] = {page->Pixels.x, page->Pixels.y};
+    report["page"] = std::move(measured);
+    return Reply(report);
+}
+
+// The rafts' positions as JSON: [[x, y, z], ...].
+EMSCRIPTEN_KEEPALIVE const char* qb_rafts() {
+    if (!Running()) {
+        return "[]";
+    }
+    nlohmann::json rafts = nlohmann::json::array();
+    for (const glm::vec3& at : Web::RaftPositions(page->Session->Runtime().ActiveScene())) {
+        rafts.push_back({at.x, at.y, at.z});
+    }
+    return Reply(rafts);
+}
+
+// The start button's rectangle on the canvas as JSON, [left, top, width,
+// height] in CSS pixels, or null while it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* qb_start_button() {
+    if (!Running()) {
+        return "null";
+    }
+    const std::optional<glm::vec4> rect = Web::StartButtonOnPage(
+        page->Session->Runtime().ActiveScene(), glm::vec2(page->Pixels), page->Context->CssSize());
+    return Reply(rect ? nlohmann::json({rect->x, rect->y, rect->z, rect->w}) : nullptr);
+}
+
+// Stores the preferences now (the page is being left).
+EMSCRIPTEN_KEEPALIVE void qb_keep_storage() {
+    if (page != nullptr && page->Preferences) {
+        page->Preferences->Keep();
+    }
+}
+}
+
+int main(int argc, char** argv) {
+    return Start(std::vector<std::string>(argv + 1, argv + argc));
+}

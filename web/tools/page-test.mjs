@@ -1,0 +1,208 @@
+// The browser build in headless Chromium on a phone's screen (390×844 CSS
+// pixels, mobile, touch):
+//   1. the autopilot, started with a tap on the start button, wins level 1;
+//      the report says so, in window.quellbank.report() and in <pre id="report">,
+//      and the canvas shows a picture, not a blank;
+//      opened again, the page goes on at the level the win stored;
+//   2. a one-finger drag slides the rafts, which keep still without one;
+//   3. a browser without WebGL2 gets a message in place of the game.
+//
+//   node page-test.mjs <build/web folder>
+// Needs QB_WEB_TOOLS (the folder with node_modules/puppeteer-core) and
+// QB_CHROMIUM (the browser); scripts/web --test sets both. Pictures of the
+// finished runs go to build/web-test/.
+import {mkdir, writeFile} from 'node:fs/promises';
+import path from 'node:path';
+
+import {launchBrowser, openPage, phone} from './browser.mjs';
+import {serve} from './serve.mjs';
+
+const folder = process.argv[2];
+if (!folder) {
+  console.error('usage: node page-test.mjs <folder of the built page>');
+  process.exit(2);
+}
+const pictures = path.join(path.dirname(path.resolve(folder)), 'web-test');
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+class Failure extends Error {}
+function check(condition, message) {
+  if (!condition) {
+    throw new Failure(message);
+  }
+}
+
+async function canvasRect(page) {
+  return page.evaluate(() => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    return {left: rect.left, top: rect.top, width: rect.width, height: rect.height};
+  });
+}
+
+// A tap with touch events on the middle of the start button, then the wait
+// for the run to begin.
+async function tapStart(page) {
+  const button = await page.waitForFunction(() => window.quellbank.startButton(),
+    {timeout: 30000}).then((handle) => handle.jsonValue());
+  const canvas = await canvasRect(page);
+  await page.touchscreen.tap(canvas.left + button[0] + button[2] / 2,
+    canvas.top + button[1] + button[3] / 2);
+  await page.waitForFunction(() => window.quellbank.report().entities.gameplay !== null,
+    {timeout: 30000});
+}
+
+// Decoded by the browser: how many distinct colours the picture has and how
+// far its brightness spreads.
+async function pictureLook(page, png) {
+  return page.evaluate(async (data) => {
+    const image = await createImageBitmap(
+      await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const surface = new OffscreenCanvas(image.width, image.height);
+    const draw = surface.getContext('2d');
+    draw.drawImage(image, 0, 0);
+    const pixels = draw.getImageData(0, 0, image.width, image.height).data;
+    const colours = new Set();
+    let sum = 0;
+    let squares = 0;
+    const count = pixels.length / 4;
+    for (let i = 0; i < pixels.length; i += 4) {
+      colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      const light = 0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2];
+      sum += light;
+      squares += light * light;
+    }
+    const mean = sum / count;
+    return {width: image.width, height: image.height, colours: colours.size,
+      spread: Math.sqrt(Math.max(0, squares / count - mean * mean))};
+  }, png.toString('base64'));
+}
+
+async function autopilotWinsLevelOne(browser, base) {
+  const {page, context, problems} = await openPage(browser, base + '?autopilot=1&level=1&report=1');
+  await tapStart(page);
+  const handle = await page.waitForFunction(() => {
+    const report = window.quellbank.report();
+    return report.outcome !== null ? report : null;
+  }, {timeout: 300000, polling: 500});
+  const report = await handle.jsonValue();
+  check(report.outcome === 'win', `the autopilot's run ended in "${report.outcome}", not "win"`);
+  check(report.notifications.some((n) => n.name === 'GameStarted' && n.level === 1),
+    'the run did not start level 1');
+  check(report.errors === 0, `the run logged ${report.errors} errors`);
+  // The <pre> is refreshed twice a second and at the finish.
+  await page.waitForFunction(() => {
+    try {
+      return JSON.parse(document.getElementById('report').textContent).outcome === 'win';
+    } catch {
+      return false;
+    }
+  }, {timeout: 5000});
+
+  const canvas = await page.$('#canvas');
+  const png = Buffer.from(await canvas.screenshot({type: 'png'}));
+  await writeFile(path.join(pictures, 'autopilot-level-1.png'), png);
+  const look = await pictureLook(page, png);
+  check(look.width >= 390 && look.height >= 844, `the canvas is only ${look.width}×${look.height}`);
+  check(look.colours > 500 && look.spread > 10,
+    `the canvas looks blank (${look.colours} colours, brightness spread ${look.spread.toFixed(1)})`);
+  check(problems.length === 0, `the page reported errors: ${problems.join('; ')}`);
+
+  // The win raised the stored level: the page opened again, without ?level,
+  // goes on at level 2.
+  await page.goto(base);
+  await page.evaluate(() => window.quellbank.ready);
+  await page.waitForFunction(() => window.quellbank.firstFrameMilliseconds !== null,
+    {timeout: 60000});
+  const again = await page.evaluate(() => {
+    const report = window.quellbank.report();
+    return {level: report.currentLevel, set: report.activePlatformSet};
+  });
+  check(again.level === 2 && again.set === 2,
+    `opened again after the win, the page is at level ${again.level} (platform set ${again.set}), not 2`);
+  await context.close();
+  return `win in ${report.frames} frames, first frame after ${Math.round(report.page.firstFrameMilliseconds)} ms, ` +
+    `${report.page.simulationMillisecondsPerFrame.toFixed(2)} ms of game per frame`;
+}
+
+async function dragSlidesRafts(browser, base) {
+  const {page, context, problems} = await openPage(browser, base + '?level=1');
+  await tapStart(page);
+  const rafts = () => page.evaluate(() => window.quellbank.rafts());
+  const before = await rafts();
+  check(before.length > 0, 'the scene shows no rafts');
+  await pause(1000);
+  const untouched = await rafts();
+  check(untouched.every((at, i) => at[0] === before[i][0]),
+    'the rafts slid sideways with no finger on the screen');
+
+  // One finger, slowly to the right, so that several frames see it move.
+  const canvas = await canvasRect(page);
+  const y = canvas.top + canvas.height * 0.7;
+  const fromX = canvas.left + canvas.width * 0.3;
+  await page.touchscreen.touchStart(fromX, y);
+  for (let step = 1; step <= 12; ++step) {
+    await pause(60);
+    await page.touchscreen.touchMove(fromX + step * canvas.width * 0.03, y);
+  }
+  await page.touchscreen.touchEnd();
+  await pause(300);
+  const after = await rafts();
+  const slid = Math.max(...after.map((at, i) => Math.abs(at[0] - untouched[i][0])));
+  check(slid > 0.05, `a one-finger drag slid no raft (the most was ${slid} units)`);
+  check(problems.length === 0, `the page reported errors: ${problems.join('; ')}`);
+  await context.close();
+  return `a raft slid ${slid.toFixed(2)} units`;
+}
+
+// A browser without WebGL2 gets the page's message instead of the game.
+async function withoutWebGlThePageSaysSo(_, base) {
+  const plain = await launchBrowser(['--disable-3d-apis']);
+  try {
+    const page = await plain.newPage();
+    await page.setViewport(phone);
+    await page.goto(base);
+    const failed = await page.evaluate(() => window.quellbank.ready.then(() => null, (e) => e.message));
+    check(failed !== null && failed.includes('WebGL2'), `the page's promise gave "${failed}"`);
+    const shown = await page.evaluate(() => {
+      const problem = document.getElementById('problem');
+      return {visible: !problem.hidden && problem.getBoundingClientRect().height > 0,
+        text: problem.textContent,
+        loading: getComputedStyle(document.getElementById('loading')).display};
+    });
+    check(shown.visible && shown.text.includes('WebGL2'), `the page shows "${shown.text}"`);
+    check(shown.loading === 'none', 'the loading bar is still shown');
+    return 'the message is shown';
+  } finally {
+    await plain.close();
+  }
+}
+
+const cases = [
+  ['the autopilot wins level 1 and the next visit goes on at level 2', autopilotWinsLevelOne],
+  ['a one-finger drag slides the rafts', dragSlidesRafts],
+  ['without WebGL2 the page says so', withoutWebGlThePageSaysSo],
+];
+
+await mkdir(pictures, {recursive: true});
+const server = await serve(folder, 0);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await launchBrowser();
+let failed = 0;
+const began = Date.now();
+try {
+  for (const [name, run] of cases) {
+    const start = Date.now();
+    try {
+      const detail = await run(browser, base);
+      console.log(`ok    ${name} (${((Date.now() - start) / 1000).toFixed(1)} s): ${detail}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL  ${name} (${((Date.now() - start) / 1000).toFixed(1)} s): ${error.message}`);
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${cases.length - failed} of ${cases.length} passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
+process.exit(failed === 0 ? 0 : 1);
