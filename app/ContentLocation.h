@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Quellbank::Host {
 
@@ -12,5 +13,10 @@ namespace Quellbank::Host {
 std::filesystem::path FindContentFolder(const std::optional<std::filesystem::path>& given,
                                         const std::filesystem::path& executable,
                                         const std::filesystem::path& sourceContent);
+
+// How a person starts this executable from a shell, for messages that suggest
+// another way to run it: "quellbank" where it is installed (its content beside
+// it), else the source tree's "scripts/play".
+std::string LaunchCommand(const std::filesystem::path& executable);
 
 }  // namespace Quellbank::Host

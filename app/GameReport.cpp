@@ -32,11 +32,11 @@ nlohmann::json CountsOf(const Ecs::World* world) {
 }
 
 template <class Root>
-const Ecs::World* WorldOf(const RunRecord& run) {
-    if (!run.Runtime.HasScene()) {
+const Ecs::World* WorldOf(const Engine::Runtime& runtime) {
+    if (!runtime.HasScene()) {
         return nullptr;
     }
-    const Engine::Ref<Root> root = run.Runtime.ActiveScene().FindObjectOfType<Root>(true);
+    const Engine::Ref<Root> root = runtime.ActiveScene().FindObjectOfType<Root>(true);
     return root ? root->GetWorld() : nullptr;
 }
 
@@ -72,8 +72,12 @@ nlohmann::json CurrentLevel(const RunRecord& run) {
 }
 
 nlohmann::json EntityCounts(const RunRecord& run) {
-    return {{"menu", CountsOf(WorldOf<ApplicationRoot>(run))},
-            {"gameplay", CountsOf(WorldOf<GameplayRoot>(run))}};
+    return EntityCounts(run.Runtime);
+}
+
+nlohmann::json EntityCounts(const Engine::Runtime& runtime) {
+    return {{"menu", CountsOf(WorldOf<ApplicationRoot>(runtime))},
+            {"gameplay", CountsOf(WorldOf<GameplayRoot>(runtime))}};
 }
 
 }  // namespace Quellbank::Host

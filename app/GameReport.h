@@ -20,5 +20,7 @@ nlohmann::json CurrentLevel(const RunRecord& run);
 // namespace; null for a world that does not exist (the gameplay world before
 // start).
 nlohmann::json EntityCounts(const RunRecord& run);
+// The same, of the runtime's scene as it is now.
+nlohmann::json EntityCounts(const Engine::Runtime& runtime);
 
 }  // namespace Quellbank::Host

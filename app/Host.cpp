@@ -21,6 +21,10 @@ int RunHost(std::span<const std::string> arguments, const HeadlessSetup& setup, 
         out << HelpText();
         return 0;
     }
+    if (options.Version) {
+        out << "quellbank " << QB_VERSION << '\n';
+        return 0;
+    }
     try {
         if (options.CheckContent) {
             return RunContentCheck(options, setup, out);

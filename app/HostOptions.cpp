@@ -101,12 +101,14 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
     };
     const std::map<std::string, bool*> flags = {
         {"--help", &options.Help},
+        {"--version", &options.Version},
         {"--headless", &options.Headless},
         {"--until-finished", &options.UntilFinished},
         {"--press-start", &options.PressStart},
         {"--check-content", &options.CheckContent},
         {"--autopilot", &options.Autopilot},
         {"--mute", &options.Mute},
+        {"--inspector", &options.Inspector},
     };
     bool listedShots = false;
 
@@ -138,14 +140,14 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
             throw UsageError("unexpected argument \"" + name + "\" (see --help)");
         }
     }
-    if (options.Help) {
+    if (options.Help || options.Version) {
         return options;
     }
     if (options.CheckContent &&
         (options.Headless || options.Screenshot || options.Frames || options.Input ||
          options.Report || options.Preferences || options.Level || options.PressStart ||
          options.UntilFinished || options.Autopilot || options.Record || options.Mute ||
-         listedShots)) {
+         options.Inspector || listedShots)) {
         throw UsageError("--check-content runs no game; it takes no option but --content");
     }
     if (options.Headless && !options.Frames) {
@@ -153,6 +155,11 @@ HostOptions ParseHostOptions(std::span<const std::string> arguments) {
     }
     if (listedShots && !options.Screenshot) {
         throw UsageError("--at lists the frames of --screenshot DIR; give the folder too");
+    }
+    if (options.Inspector && options.Headless) {
+        throw UsageError(
+            "--inspector shows a panel over the picture, which a --headless run does not draw; "
+            "its times are in the report's \"timings\"");
     }
     if (options.Screenshot) {
         if (options.Headless) {
@@ -194,8 +201,9 @@ std::string HelpText() {
            "       quellbank --screenshot FILE --frames N [options]\n"
            "       quellbank --screenshot DIR --at F1,F2,... [options]\n"
            "\n"
-           "Runs Quellbank in a window: drag with a finger or the mouse; Escape or closing the\n"
-           "window quits.\n"
+           "Runs Quellbank in a window: drag with a finger or the mouse, or hold Left/Right\n"
+           "(or A/D); Space or Enter presses the button on screen. P, Escape or leaving the\n"
+           "window pauses; P or a tap resumes, Escape while paused or closing the window quits.\n"
            "\n"
            "  --headless         run without a window, on a fixed 1/60 s clock\n"
            "  --screenshot FILE  draw frame N without a display (SDL's offscreen driver) into the\n"
@@ -233,9 +241,13 @@ std::string HelpText() {
            "                     the widgets drawn in each picture)\n"
            "  --mute             start a window run without sound; M switches it on and off\n"
            "                     (headless runs and pictures are always silent)\n"
+           "  --inspector        show the inspector from the start (F1 shows and hides it in a\n"
+           "                     window): frame rate and frame times, the time of each frame\n"
+           "                     phase and gameplay system, the entities of each world\n"
            "  --check-content    check the content against the rules of the levels instead of\n"
            "                     running the game: one line per finding, exit status 1 if any\n"
            "  --help             show this text\n"
+           "  --version          show the version of the game\n"
            "\n"
            "Exit status: 0 when the run went as asked; 1 when it could not be made, or when a\n"
            "--headless or --screenshot run logged an error (a scene script, a system or the\n"

@@ -20,6 +20,7 @@ struct HostOptions {
     static constexpr std::uint64_t MaximumFrames = 10'000'000;
 
     bool Help = false;
+    bool Version = false;
     bool Headless = false;
     std::optional<std::filesystem::path> Content;
     std::optional<std::filesystem::path> Input;
@@ -46,6 +47,9 @@ struct HostOptions {
     bool CheckContent = false;
     // A window run starts with its sound off (M switches it on and off).
     bool Mute = false;
+    // The inspector's panel (frame timings, systems, entities) is shown from
+    // the first frame: in a window (F1 shows and hides it) and in pictures.
+    bool Inspector = false;
 };
 
 // Options come as "--name value" or "--name=value". Throws UsageError for an

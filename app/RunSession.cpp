@@ -64,7 +64,8 @@ RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
       input_(LoadScript(options)),
       preferences_(OpenPreferences(options, store)),
       publisher_(&log_),
-      ui_(runtime_) {
+      ui_(runtime_),
+      timings_(runtime_) {
     const std::filesystem::path content =
         FindContentFolder(options.Content, setup.Executable, setup.SourceContent);
     // A replay runs on the times it was recorded with, whatever the window does.
@@ -148,6 +149,7 @@ nlohmann::json RunSession::ReportSoFar() const {
     nlohmann::json report =
         BuildReport({frames_, options_.Seed, publisher_, preferences_, runtime_});
     report.update(observer_.Keys());
+    report["timings"] = timings_.Report(runtime_);
     report["errors"] = Engine::Log::ErrorCount() - errorsBefore_;
     return report;
 }
@@ -156,6 +158,7 @@ nlohmann::json RunSession::Finish(const nlohmann::json& extra) {
     nlohmann::json report =
         BuildReport({frames_, options_.Seed, publisher_, preferences_, runtime_});
     report.update(observer_.Keys());
+    report["timings"] = timings_.Report(runtime_);
     report.update(extra);
     // The run ends like a quit: the scene's teardown first, then the
     // preferences are kept, with anything the teardown wrote.

@@ -10,6 +10,7 @@
 #include "app/HeadlessRun.h"
 #include "app/HostOptions.h"
 #include "app/RunObserver.h"
+#include "app/RunTimings.h"
 #include "app/StartButtonTap.h"
 #include "engine/Clock.h"
 #include "engine/InputRecorder.h"
@@ -52,10 +53,13 @@ class RunSession {
     RunSession& operator=(const RunSession&) = delete;
 
     Engine::Runtime& Runtime() { return runtime_; }
+    const Engine::Runtime& Runtime() const { return runtime_; }
     Engine::ScriptedInput* Script() { return input_.get(); }
     // The script gives the screen's size; a window keeps to it.
     bool ScreenFromScript() const;
     Autopilot* Pilot() { return pilot_.get(); }
+    // What the game's system groups took so far (the frame phases are the runtime's).
+    const RunTimings& Timings() const { return timings_; }
 
     // One frame of the game, with what the report follows frame by frame.
     void RunFrame();
@@ -91,6 +95,7 @@ class RunSession {
     // After the services it uses, so it goes first.
     Engine::Runtime runtime_;
     Engine::UiEventSystem ui_;
+    RunTimings timings_;
     RunObserver observer_;
     std::uint64_t frames_ = 0;
 };

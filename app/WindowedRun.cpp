@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
+#include "app/ContentLocation.h"
+#include "app/InspectorView.h"
+#include "app/PauseOverlay.h"
+#include "app/PauseState.h"
 #include "app/RunSession.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioDevice.h"
@@ -23,18 +28,29 @@ namespace {
 
 namespace Render = Engine::Render;
 
-std::unique_ptr<Render::Window> OpenWindow(bool picture, std::optional<glm::ivec2> size) {
+// A window that cannot open says what to type instead; `launch` is how this
+// game is started from a shell.
+HostError NoWindow(const Render::RenderError& error, const std::string& launch) {
+    return HostError(std::string(error.what()) + "; run without a window with `" + launch +
+                     " --headless --frames N`");
+}
+
+Render::WindowOptions WindowFor(bool picture, std::optional<glm::ivec2> size) {
     Render::WindowOptions options;
     options.Offscreen = picture;
     options.VSync = !picture;
     if (size) {
         options.Size = *size;
     }
+    return options;
+}
+
+std::unique_ptr<Render::Window> OpenWindow(bool picture, std::optional<glm::ivec2> size,
+                                           const std::string& launch) {
     try {
-        return std::make_unique<Render::Window>(options);
+        return std::make_unique<Render::Window>(WindowFor(picture, size));
     } catch (const Render::RenderError& error) {
-        throw HostError(std::string(error.what()) +
-                        "; run without a window with `quellbank --headless --frames N`");
+        throw NoWindow(error, launch);
     }
 }
 
@@ -71,6 +87,23 @@ class MuteKey {
         return 0;
     }
 };
+
+// A paused window only has to notice its person coming back.
+constexpr int PausedFrameRate = 30;
+
+PauseState::Signal SignalOf(Render::WindowInput::Request request) {
+    switch (request) {
+        case Render::WindowInput::Request::PauseKey:
+            return PauseState::Signal::PauseKey;
+        case Render::WindowInput::Request::EscapeKey:
+            return PauseState::Signal::EscapeKey;
+        case Render::WindowInput::Request::FocusLost:
+            return PauseState::Signal::FocusLost;
+        case Render::WindowInput::Request::Tap:
+            break;
+    }
+    return PauseState::Signal::Tap;
+}
 
 // The pictures a --screenshot run takes: one file, or a folder with one file
 // for each listed frame.
@@ -109,6 +142,13 @@ std::vector<Shot> PlannedShots(const HostOptions& options) {
 nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setup) {
     const bool picture = options.Screenshot.has_value();
     const std::vector<Shot> shots = PlannedShots(options);
+    // Before the scene loads and logs: a run that cannot show itself says so first.
+    const std::string launch = LaunchCommand(setup.Executable);
+    try {
+        Render::Window::RequireDisplay(WindowFor(picture, std::nullopt));
+    } catch (const Render::RenderError& error) {
+        throw NoWindow(error, launch);
+    }
 
     // Made before the session so that it outlives the runtime that plays on
     // it; opened once the window is, so a run that cannot show itself says
@@ -117,10 +157,14 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
 
     Render::WindowInput input;
     LiveInput live;
+    // Owned by the session; none when a script's times or the headless clock run the game.
+    ResumableClock* liveClock = nullptr;
     if (!picture) {
         live.Person = &input;
         live.PersonActs = [&input] { return input.HasPendingPress(); };
-        live.Clock = std::make_unique<Render::FrameClock>();
+        auto clock = std::make_unique<ResumableClock>(std::make_unique<Render::FrameClock>());
+        liveClock = clock.get();
+        live.Clock = std::move(clock);
     }
     RunSession session(
         options, setup,
@@ -135,7 +179,7 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
     const std::optional<glm::ivec2> scriptScreen =
         scripted ? session.Script()->ScreenAt(0) : std::nullopt;
 
-    const std::unique_ptr<Render::Window> window = OpenWindow(picture, scriptScreen);
+    const std::unique_ptr<Render::Window> window = OpenWindow(picture, scriptScreen, launch);
     // Pictures are made on the headless clock and are as silent as a headless run.
     std::optional<MuteKey> muteKey;
     if (!picture) {
@@ -152,8 +196,21 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
         throw HostError(error.what());
     }
     Render::FrameClock pacer;
+    // A replayed run keeps to its recorded times whatever the pauses.
+    PauseState pause(session.Script() == nullptr ? liveClock : nullptr);
+    std::optional<PauseOverlay> overlay;
     glm::ivec2 pixels = scripted ? *scriptScreen : window->DrawableSize();
     runtime.SetScreenSize(pixels);
+    // In a window F1 may call it up at any time; a picture has it when asked.
+    std::optional<InspectorView> inspector;
+    if (!picture || options.Inspector) {
+        inspector.emplace(options.Inspector, !picture);
+    }
+    const auto drawInspector = [&] {
+        if (inspector && inspector->IsShown()) {
+            inspector->Draw(runtime, pixels);
+        }
+    };
 
     std::size_t nextShot = 0;
     nlohmann::json taken = nlohmann::json::array();
@@ -169,6 +226,7 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
             pixels = glm::ivec2(runtime.ScreenSize());
         }
         renderer->Draw(runtime.ActiveScene(), pixels);
+        drawInspector();
         if (picture) {
             drawnUi = Render::DescribeUi(runtime.ActiveScene());
         }
@@ -191,9 +249,13 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
     while (!session.IsDone()) {
         if (!picture) {
             input.Gather(*window);
-            if (input.QuitRequested()) {
+            for (const Render::WindowInput::Request request : input.TakeRequests()) {
+                pause.Take(SignalOf(request));
+            }
+            if (input.QuitRequested() || pause.QuitRequested()) {
                 break;
             }
+            input.SetHeld(pause.IsPaused());
             if (input.TakeResize() && !scripted) {
                 const glm::ivec2 size = window->DrawableSize();
                 // A minimised window has no size; the game keeps the last one.
@@ -203,7 +265,22 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
                 }
             }
         }
+        if (pause.IsPaused()) {
+            // No frame runs: the last picture stays, dimmed, until the
+            // person comes back.
+            if (!overlay) {
+                overlay.emplace(runtime);
+            }
+            renderer->Draw(runtime.ActiveScene(), pixels);
+            overlay->Draw(pixels);
+            window->Present();
+            pacer.WaitForNextFrame(PausedFrameRate);
+            continue;
+        }
         session.RunFrame();
+        if (inspector) {
+            inspector->AfterFrame(session);
+        }
         if (picture) {
             if (nextShot < shots.size() && shots[nextShot].Frame == session.Frames()) {
                 const Shot& shot = shots[nextShot++];
@@ -219,6 +296,7 @@ nlohmann::json RunWindowed(const HostOptions& options, const HeadlessSetup& setu
     // where it ended.
     if (picture && options.ShotFrames.empty() && taken.empty() && runtime.HasScene()) {
         renderer->Draw(runtime.ActiveScene(), pixels);
+        drawInspector();
         keep(session.Frames(), shots.front().File, Render::DescribeUi(runtime.ActiveScene()));
     }
     nlohmann::json extra = nlohmann::json::object();

@@ -9,7 +9,9 @@ namespace Quellbank::Host {
 
 // The game in its window: the window's touches, mouse and keys, the real
 // frame time held to the game's target frame rate, until the window is closed,
-// Escape is pressed or the options' frames are run.
+// Escape is pressed on the pause screen or the options' frames are run. P,
+// Escape or the window losing its focus pause the game (see PauseState); the
+// time paused never counts as game time.
 //
 // With --screenshot the same frames are drawn offscreen instead, on the
 // headless clock with the seed, the input script and fresh preferences (unless

@@ -34,10 +34,14 @@ extern "C" int dlclose(void*) noexcept {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     Quellbank::Host::HeadlessSetup setup;
+    // The installed content is found from where the executable really is.
+    // argv[0] is whatever the caller chose to put there, and a bare name
+    // resolved against the current folder would read someone else's files;
+    // without /proc the installed folder is simply not looked for.
     std::error_code error;
     setup.Executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error && argc > 0) {
-        setup.Executable = std::filesystem::absolute(argv[0], error);
+    if (error) {
+        setup.Executable.clear();
     }
     setup.SourceContent = QB_SOURCE_CONTENT_DIR;
     setup.Prepare = [](Engine::Runtime& runtime) { Quellbank::RegisterGameTypes(runtime.Types()); };

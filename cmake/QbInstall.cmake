@@ -7,7 +7,8 @@
 #
 # Everything here installs as the component Quellbank_Development, so
 # `cmake --install <build> --component Quellbank_Development` installs the
-# package alone, without the game and its content.
+# package alone, without the game and its content. The game is the component
+# Quellbank_Runtime (qb_install_game); a plain `cmake --install` installs both.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -70,4 +71,25 @@ function(qb_install_package)
       ${PROJECT_BINARY_DIR}/QuellbankConfigVersion.cmake
     DESTINATION ${QB_INSTALL_CMAKEDIR}
     COMPONENT ${QB_INSTALL_COMPONENT})
+endfunction()
+
+set(QB_RUNTIME_COMPONENT Quellbank_Runtime)
+
+# qb_install_game(<target>): the game as a desktop application: the executable
+# in bin/, its content in share/quellbank/content (where the host looks, from
+# the executable's own place, when no --content is given), the desktop entry
+# and its icon where desktops look for them. Text is drawn with a system font
+# that fontconfig finds, so no font is installed.
+function(qb_install_game target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT ${QB_RUNTIME_COMPONENT})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/quellbank/content
+    COMPONENT ${QB_RUNTIME_COMPONENT})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quellbank.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT ${QB_RUNTIME_COMPONENT})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quellbank.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+    COMPONENT ${QB_RUNTIME_COMPONENT})
 endfunction()

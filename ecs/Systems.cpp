@@ -1,9 +1,22 @@
 #include "ecs/Systems.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 namespace Ecs {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+void Timing::Add(std::chrono::nanoseconds time) {
+    ++Count;
+    Last = time;
+    Total += time;
+    Worst = std::max(Worst, time);
+}
 
 Systems::Systems(World& world) : world_(&world) {
     world.Attach(*this);
@@ -46,6 +59,7 @@ void Systems::Init() {
         throw Error("Systems::Init: the group has already been initialized");
     }
     const PhaseGuard phase(*this);
+    const Clock::time_point start = Clock::now();
     // Every field first, so that no Init() runs on a half-injected group.
     for (Step& step : steps_) {
         if (step.system) {
@@ -55,12 +69,17 @@ void Systems::Init() {
         }
     }
     state_ = State::Failed;  // until every init operation has returned
+    Clock::time_point from = Clock::now();
     for (Step& step : steps_) {
         if (step.init != nullptr) {
             step.init(*step.system);
+            const Clock::time_point to = Clock::now();
+            step.timings.Init.Add(to - from);
+            from = to;
         }
         ++initialized_;
     }
+    timings_.Init.Add(from - start);
     state_ = State::Running;
 }
 
@@ -71,13 +90,22 @@ void Systems::Run() {
                                               : "Systems::Run: the group has been destroyed");
     }
     const PhaseGuard phase(*this);
+    const Clock::time_point start = Clock::now();
+    // One reading between two steps: each step's time ends where the next begins.
+    Clock::time_point from = start;
     for (Step& step : steps_) {
         if (step.run != nullptr) {
             step.run(*step.system);
         } else if (step.removeAll != nullptr) {
             step.removeAll(*world_);
+        } else {
+            continue;
         }
+        const Clock::time_point to = Clock::now();
+        step.timings.Run.Add(to - from);
+        from = to;
     }
+    timings_.Run.Add(from - start);
 }
 
 void Systems::Destroy() {
@@ -91,6 +119,8 @@ void Systems::Destroy() {
     std::exception_ptr failure;
     {
         const PhaseGuard phase(*this);
+        const Clock::time_point start = Clock::now();
+        Clock::time_point from = start;
         // Only systems whose init ran get their destroy; each gets it even when
         // an earlier one failed, and the first failure is passed on afterwards.
         for (std::size_t i = 0; i < initialized_; ++i) {
@@ -105,6 +135,12 @@ void Systems::Destroy() {
                     failure = std::current_exception();
                 }
             }
+            const Clock::time_point to = Clock::now();
+            step.timings.Destroy.Add(to - from);
+            from = to;
+        }
+        if (!failure) {
+            timings_.Destroy.Add(from - start);
         }
     }
     for (Step& step : steps_) {

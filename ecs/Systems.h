@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -15,12 +18,34 @@
 
 namespace Ecs {
 
+// How long something took each time it ran: the last time, the sum and the
+// longest of them.
+struct Timing {
+    std::uint64_t Count = 0;
+    std::chrono::nanoseconds Last{0};
+    std::chrono::nanoseconds Total{0};
+    std::chrono::nanoseconds Worst{0};
+
+    void Add(std::chrono::nanoseconds time);
+};
+
+// The times of a group's phases, or of one step within them.
+struct PhaseTimings {
+    Timing Init;
+    Timing Run;
+    Timing Destroy;
+};
+
 // An ordered group of systems and one-frame removal steps on one world.
 //
 // Phases: Init injects every system's declared fields, then calls the Init()
 // operations in order; Run calls the Run() operations and the removal steps in
 // order; Destroy calls the Destroy() operations in order, then lets go of the
 // systems. Destroy runs by itself when the group or its world goes first.
+//
+// Each phase, and each step's part in it, is timed with the steady clock: one
+// reading per step that has work in the phase, so a profiler or a report can
+// ask what a system costs without the group being built differently.
 class Systems {
   public:
     explicit Systems(World& world);
@@ -105,6 +130,19 @@ class Systems {
     // Init has completed and Destroy has not been called.
     bool IsInitialized() const { return state_ == State::Running; }
 
+    // The steps in their order: systems and one-frame removals. None before
+    // the first Add and after Destroy.
+    std::size_t StepCount() const { return steps_.size(); }
+    // The name the group knows a step by: the system's type name
+    // ("Quellbank::MoveRaftsSystem"), or "OneFrame<T>" for a removal step.
+    const std::string& StepName(std::size_t index) const { return steps_.at(index).name; }
+    // What the step took in each phase it has work in; a phase it has none
+    // in keeps a count of 0.
+    const PhaseTimings& StepTimings(std::size_t index) const { return steps_.at(index).timings; }
+    // The group's phases as a whole (Init with the injection). A phase that
+    // throws is not counted.
+    const PhaseTimings& Timings() const { return timings_; }
+
     // The object registered for T, or null.
     template <class T>
     T* FindInjected() const {
@@ -124,6 +162,7 @@ class Systems {
         void (*run)(System&) = nullptr;
         void (*destroy)(System&) = nullptr;
         void (*removeAll)(World&) = nullptr;
+        PhaseTimings timings;
     };
     enum class State { Building, Failed, Running, Destroyed };
     class PhaseGuard;
@@ -134,6 +173,7 @@ class Systems {
     World* world_;
     std::vector<Step> steps_;
     std::unordered_map<std::type_index, void*> injected_;
+    PhaseTimings timings_;
     State state_ = State::Building;
     std::size_t initialized_ = 0;  // steps whose init phase completed
     bool inPhase_ = false;

@@ -79,6 +79,25 @@ bool Input::TouchUp(int id) {
     return true;
 }
 
+bool Input::HoldKey(Key key) {
+    const auto index = static_cast<std::size_t>(key);
+    if (keysHeld_.test(index)) {
+        return false;
+    }
+    keysHeld_.set(index);
+    keysDown_.set(index);
+    return true;
+}
+
+bool Input::ReleaseKey(Key key) {
+    const auto index = static_cast<std::size_t>(key);
+    if (!keysHeld_.test(index)) {
+        return false;
+    }
+    keysHeld_.reset(index);
+    return true;
+}
+
 bool Input::PressPointer() {
     if (pointer_.Held) {
         return false;

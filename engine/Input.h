@@ -55,6 +55,10 @@ class Input {
     // The key went down in this frame. A key held down counts once, in the
     // frame it went down; sources report no auto-repeat.
     bool GetKeyDown(Key key) const { return keysDown_.test(static_cast<std::size_t>(key)); }
+    // The key is held at the end of this frame: from the frame it went down
+    // with HoldKey to the frame before ReleaseKey. A key tapped with PressKey
+    // is never held.
+    bool IsKeyHeld(Key key) const { return keysHeld_.test(static_cast<std::size_t>(key)); }
     const PointerState& GetPointer() const { return pointer_; }
 
     // Written by sources.
@@ -66,7 +70,13 @@ class Input {
     bool TouchMove(int id, glm::vec2 position);
     // Lifts the finger where it is; false for an id that is not down.
     bool TouchUp(int id);
+    // Down and up again within the frame: it went down, and is not held.
     void PressKey(Key key) { keysDown_.set(static_cast<std::size_t>(key)); }
+    // Goes down and stays held across frames; false, changing nothing, when
+    // it is held already.
+    bool HoldKey(Key key);
+    // False, changing nothing, when the key is not held.
+    bool ReleaseKey(Key key);
     void MovePointer(glm::vec2 position) { pointer_.Position = position; }
     // False, changing nothing, when the button is already held.
     bool PressPointer();
@@ -82,6 +92,7 @@ class Input {
 
     std::vector<TrackedTouch> touches_;
     std::bitset<KeyCount> keysDown_;
+    std::bitset<KeyCount> keysHeld_;
     PointerState pointer_;
 };
 

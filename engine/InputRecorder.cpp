@@ -160,9 +160,21 @@ void InputRecorder::RecordTouches(const Input& input) {
 void InputRecorder::RecordKeys(const Input& input) {
     for (std::size_t k = 0; k < KeyCount; ++k) {
         const Key key = static_cast<Key>(k);
-        if (input.GetKeyDown(key)) {
-            Add("key " + std::string(KeyName(key)));
+        const std::string name(KeyName(key));
+        const bool wasHeld = keysHeld_.test(k);
+        const bool held = input.IsKeyHeld(key);
+        const bool down = input.GetKeyDown(key);
+        // A held key is let go of before it goes down again in the same frame,
+        // as the script allows nothing else.
+        if (wasHeld && (!held || down)) {
+            Add("key-up " + name);
         }
+        if (held && (!wasHeld || down)) {
+            Add("key-down " + name);
+        } else if (!held && down) {
+            Add("key " + name);
+        }
+        keysHeld_.set(k, held);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Key.h"
 
 namespace Engine {
 
@@ -84,6 +86,7 @@ class InputRecorder final : public InputSource {
     std::vector<int> liftedThisFrame_;
     glm::vec2 pointerPosition_{0.0f};
     bool pointerHeld_ = false;
+    std::bitset<KeyCount> keysHeld_;
 
     // Each in frame order.
     std::vector<Line> actions_;

@@ -372,6 +372,7 @@ void Physics::CloseUpLists() {
 
 void Physics::Sync(bool bounds) {
     CloseUpLists();
+    Detail::ParentFrame frame;
     for (const auto& collider : colliders_) {
         if (collider) {
             SyncCollider(*collider, bounds);
@@ -394,7 +395,7 @@ void Physics::Sync(bool bounds) {
         } else if (body->Version != component.version_ || body->Layer != body->Object->Layer()) {
             ApplyBody(*body);
         }
-        PlaceBody(*body, bounds);
+        PlaceBody(*body, bounds, frame);
     }
     retired_.clear();
 }
@@ -666,12 +667,12 @@ void Physics::ApplyBody(BodyLink& link) {
     }
 }
 
-void Physics::PlaceBody(BodyLink& link, bool bounds) {
+void Physics::PlaceBody(BodyLink& link, bool bounds, Detail::ParentFrame& frame) {
     const Transform& transform = link.Component->GetTransform();
     const std::uint64_t move = transform.LastMove();
     bool placed = false;
     if (move != link.SeenMove || link.Replace) {
-        const Detail::Pose pose = Detail::TransformPose(transform);
+        const Detail::Pose pose = frame.PoseOf(transform);
         if (pose != link.Synced || link.Replace) {
             const btTransform to = link.BulletPose(pose);
             link.Body->setWorldTransform(to);
@@ -712,17 +713,17 @@ void Physics::PlaceRiders(BodyLink& link, bool bounds) {
     }
 }
 
-void Physics::WriteBack(BodyLink& link) {
+void Physics::WriteBack(BodyLink& link, Detail::ParentFrame& frame) {
     if (link.Waiting || !link.Body || link.Kinematic) {
         return;
     }
     const Detail::Pose pose = link.ObjectPose(link.Body->getWorldTransform());
     Transform& transform = link.Component->GetTransform();
-    transform.SetPosition(pose.Position);
+    frame.SetPosition(transform, pose.Position);
     transform.SetRotation(pose.Rotation);
     // What the transform holds now, rounding and all, so that only code that
     // moves it later counts as a move.
-    link.Synced = Detail::TransformPose(transform);
+    link.Synced = frame.PoseOf(transform);
     link.SeenMove = transform.LastMove();
     // Bullet placed the body's bounds as the step began; its riders follow
     // now, so that a query before the next step finds them where they are.
@@ -747,9 +748,10 @@ void Physics::Step() {
     }
     bullet_->World.stepSimulation(static_cast<float>(Time::FixedDeltaTime), 0);
     ++stepCount_;
+    Detail::ParentFrame frame;
     for (const auto& body : bodies_) {
         if (body) {
-            WriteBack(*body);
+            WriteBack(*body, frame);
         }
     }
     // From here on handlers run, and they may change anything: delivery works

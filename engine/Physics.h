@@ -21,6 +21,7 @@ class RigidBody;
 class Scene;
 class TypeRegistry;
 namespace Detail {
+class ParentFrame;
 struct BodyLink;
 struct BulletWorld;
 struct ColliderLink;
@@ -171,9 +172,9 @@ class Physics {
     bool ChooseDirect(const Detail::BodyLink& link, Detail::Pose& offset) const;
     void RebuildShape(Detail::BodyLink& link);
     void ApplyBody(Detail::BodyLink& link);
-    void PlaceBody(Detail::BodyLink& link, bool bounds);
+    void PlaceBody(Detail::BodyLink& link, bool bounds, Detail::ParentFrame& frame);
     void PlaceRiders(Detail::BodyLink& link, bool bounds);
-    void WriteBack(Detail::BodyLink& link);
+    void WriteBack(Detail::BodyLink& link, Detail::ParentFrame& frame);
     void Retire(std::unique_ptr<btCollisionShape> shape);
     void RefreshPairs();
     void PromoteWaitingBody(const SceneObject& object);

@@ -50,6 +50,47 @@ Pose TransformPose(const Transform& transform) {
     return {transform.Position(), transform.Rotation()};
 }
 
+void ParentFrame::Look(const Transform& parent) {
+    const std::uint64_t stamp = parent.LastMove();
+    if (&parent != parent_ || stamp != stamp_) {
+        parent_ = &parent;
+        stamp_ = stamp;
+        haveWorld_ = false;
+        haveLocal_ = false;
+    }
+}
+
+glm::vec3 ParentFrame::PositionOf(const Transform& transform) {
+    const Transform* parent = transform.Parent();
+    if (parent == nullptr) {
+        return transform.LocalPosition();
+    }
+    Look(*parent);
+    if (!haveWorld_) {
+        toWorld_ = parent->LocalToWorldMatrix();
+        haveWorld_ = true;
+    }
+    return glm::vec3(toWorld_ * glm::vec4(transform.LocalPosition(), 1.0f));
+}
+
+void ParentFrame::SetPosition(Transform& transform, glm::vec3 position) {
+    const Transform* parent = transform.Parent();
+    if (parent == nullptr) {
+        transform.SetLocalPosition(position);
+        return;
+    }
+    Look(*parent);
+    if (!haveLocal_) {
+        toLocal_ = parent->WorldToLocalMatrix();
+        haveLocal_ = true;
+    }
+    transform.SetLocalPosition(glm::vec3(toLocal_ * glm::vec4(position, 1.0f)));
+}
+
+Pose ParentFrame::PoseOf(const Transform& transform) {
+    return {PositionOf(transform), transform.Rotation()};
+}
+
 Pose ShapeFrame(const Collider& collider) {
     const Transform& transform = collider.GetTransform();
     return {transform.TransformPoint(collider.Center()), transform.Rotation()};
@@ -278,7 +319,7 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body) {
 
 BulletWorld::BulletWorld()
     : Dispatcher(&Configuration),
-      Broadphase(&Pairs),
+      Broadphase(Pairs),
       World(&Dispatcher, &Broadphase, &Solver, &Configuration) {
     Pairs.setOverlapFilterCallback(&Filter);
     // Every step places every object's bounds in the broadphase before it

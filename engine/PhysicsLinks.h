@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/PhysicsBroadphase.h"
 
 namespace Engine {
 
@@ -55,6 +58,28 @@ inline Pose FromBullet(const btTransform& t) {
 
 // The transform's own pose, without scale.
 Pose TransformPose(const Transform& transform);
+// The world matrices of the parent asked about last, kept while it does not
+// move: the members of a crowd share one parent, and each of their poses
+// would otherwise walk its chain again, and each of their placings invert it.
+// Only for a stretch of work in which no code but the world's runs.
+class ParentFrame {
+  public:
+    // As transform.Position() and transform.SetPosition(position) compute them.
+    glm::vec3 PositionOf(const Transform& transform);
+    void SetPosition(Transform& transform, glm::vec3 position);
+    Pose PoseOf(const Transform& transform);
+
+  private:
+    void Look(const Transform& parent);
+
+    const Transform* parent_ = nullptr;
+    std::uint64_t stamp_ = 0;
+    bool haveWorld_ = false;
+    bool haveLocal_ = false;
+    glm::mat4 toWorld_{1.0f};
+    glm::mat4 toLocal_{1.0f};
+};
+
 // Where a collider's shape sits in the world: its centre (scaled with the
 // object) and the object's rotation.
 Pose ShapeFrame(const Collider& collider);
@@ -244,7 +269,7 @@ struct BulletWorld {
     PairCache Pairs;
     btDefaultCollisionConfiguration Configuration;
     btCollisionDispatcher Dispatcher;
-    btDbvtBroadphase Broadphase;
+    LayeredBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     DynamicsWorld World;
 };

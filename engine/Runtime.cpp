@@ -167,31 +167,40 @@ void Runtime::RunFrame() {
     } guard{inFrame_};
     inFrame_ = true;
 
+    timings_.BeginFrame();
     const double delta = clock_->NextDelta(time_);
     time_.BeginFrame(delta);
     sounds_->BeginFrame();
 
     input_.Update(time_.Frame(), *inputSource_);
     hooks_.Run(FramePoint::AfterInput, delta);
+    timings_.EndPhase(FramePhase::Input);
 
     fixedStepTime_ += delta;
     for (int steps = 0;
          steps < MaxFixedStepsPerFrame && fixedStepTime_ + StepTolerance >= Time::FixedDeltaTime;
          ++steps) {
         fixedStepTime_ -= Time::FixedDeltaTime;
+        timings_.BeginPhysicsStep();
         hooks_.Run(FramePoint::FixedStep, Time::FixedDeltaTime);
+        timings_.EndPhysicsStep();
     }
     // Still a whole step owed after the cap: a stall, whose time is dropped.
     if (fixedStepTime_ + StepTolerance >= Time::FixedDeltaTime) {
         fixedStepTime_ = 0.0;
     }
     fixedStepTime_ = std::max(fixedStepTime_, 0.0);
+    timings_.EndPhase(FramePhase::Physics);
 
     scene_->RunStart();
     scene_->RunUpdate();
+    timings_.EndPhase(FramePhase::Behaviours);
     scene_->RunRoutines();
+    timings_.EndPhase(FramePhase::Routines);
     hooks_.Run(FramePoint::AfterRoutines, delta);
+    timings_.EndPhase(FramePhase::Tweens);
     hooks_.Run(FramePoint::Render, delta);
+    timings_.EndPhase(FramePhase::Render);
     scene_->RunEndOfFrame();
 
     if (pendingLoad_) {
@@ -205,6 +214,8 @@ void Runtime::RunFrame() {
                        "\" could not be loaded, so the current one goes on: " + error.what());
         }
     }
+    timings_.EndPhase(FramePhase::EndOfFrame);
+    timings_.EndFrame();
 }
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/ContentFolder.h"
 #include "engine/FrameHooks.h"
+#include "engine/FrameTimings.h"
 #include "engine/Input.h"
 #include "engine/Preferences.h"
 #include "engine/Publisher.h"
@@ -33,6 +34,7 @@ namespace Engine {
 //   4. routines whose waits are over; then the AfterRoutines hooks (tweens);
 //   5. the Render hooks;
 //   6. end of frame: deferred destroys, then a requested scene load.
+// Each of these phases is timed (Timings).
 class Runtime {
   public:
     static constexpr int MaxFixedStepsPerFrame = 5;
@@ -52,6 +54,8 @@ class Runtime {
 
     TypeRegistry& Types() { return types_; }
     FrameHooks& Hooks() { return hooks_; }
+    // What the frames and their phases took, over every frame run so far.
+    const FrameTimings& Timings() const { return timings_; }
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     Random& GetRandom() { return random_; }
@@ -104,6 +108,7 @@ class Runtime {
 
     TypeRegistry types_;
     FrameHooks hooks_;
+    FrameTimings timings_;
     Time time_;
     Random random_;
     Input input_;

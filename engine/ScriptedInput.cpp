@@ -1,6 +1,7 @@
 #include "engine/ScriptedInput.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -174,6 +175,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileN
     ScriptedInput script;
     std::map<int, TouchHistory> touches;
     bool pointerHeld = false;
+    // For each key, the line that holds it down, or 0.
+    std::array<int, KeyCount> heldKeys{};
     std::uint64_t lastFrame = 0;
     int lastFrameLine = 0;
     int lastDeltaLine = 0;
@@ -262,16 +265,32 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileN
                 }
             }
             reader.ExpectEnd(std::string(verb) + " " + std::to_string(action.TouchId));
-        } else if (verb == "key") {
+        } else if (verb == "key" || verb == "key-down" || verb == "key-up") {
             const std::string_view name = reader.Expect("a key name");
             const std::optional<Key> key = KeyFromName(name);
             if (!key) {
                 reader.Fail("expected a key name such as Tab, Digit1, Keypad1 or Escape, got " +
                             Shown(name));
             }
-            action.What = Verb::PressKey;
+            const std::string keyText = "key " + std::string(KeyName(*key));
+            int& heldSince = heldKeys[static_cast<std::size_t>(*key)];
+            if (verb == "key-up") {
+                if (heldSince == 0) {
+                    reader.Fail(keyText + " is not held");
+                }
+                action.What = Verb::ReleaseKey;
+                heldSince = 0;
+            } else {
+                // A held key cannot go down again, nor be tapped, before it is up.
+                if (heldSince != 0) {
+                    reader.Fail(keyText + " is already held (since line " +
+                                std::to_string(heldSince) + ")");
+                }
+                action.What = verb == "key" ? Verb::PressKey : Verb::HoldKey;
+                heldSince = action.What == Verb::HoldKey ? number : 0;
+            }
             action.PressedKey = *key;
-            reader.ExpectEnd("key " + std::string(KeyName(*key)));
+            reader.ExpectEnd(std::string(verb) + " " + std::string(KeyName(*key)));
         } else if (verb == "pointer-move" || verb == "pointer-down") {
             if (verb == "pointer-down" && pointerHeld) {
                 reader.Fail("the pointer is already down");
@@ -289,8 +308,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view fileN
             reader.ExpectEnd("pointer-up");
         } else {
             reader.Fail(
-                "expected an action (touch-down, touch-move, touch-up, key, pointer-down, "
-                "pointer-move, pointer-up, delta, screen), got " +
+                "expected an action (touch-down, touch-move, touch-up, key, key-down, key-up, "
+                "pointer-down, pointer-move, pointer-up, delta, screen), got " +
                 Shown(verb));
         }
         script.actions_.push_back(action);
@@ -384,6 +403,12 @@ void ScriptedInput::Poll(std::uint64_t frame, Input& input) {
                 break;
             case Verb::PressKey:
                 input.PressKey(action.PressedKey);
+                break;
+            case Verb::HoldKey:
+                input.HoldKey(action.PressedKey);
+                break;
+            case Verb::ReleaseKey:
+                input.ReleaseKey(action.PressedKey);
                 break;
             case Verb::PointerMove:
                 input.MovePointer(action.Position);

@@ -76,6 +76,8 @@ class ScriptedInput final : public InputSource {
         TouchMove,
         TouchUp,
         PressKey,
+        HoldKey,
+        ReleaseKey,
         PointerMove,
         PointerDown,
         PointerUp

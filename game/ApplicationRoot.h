@@ -25,6 +25,8 @@ class ApplicationRoot final : public Engine::Behaviour {
 
     // The menu world, or null once it has gone.
     Ecs::World* GetWorld() const { return _world.get(); }
+    // The menu's system group, for looking at (its timings), or null once it has gone.
+    const Ecs::Systems* GetSystems() const { return _systems.get(); }
     const Engine::Ref<GameplayRoot>& GetGameplayRoot() const { return gameplayRoot; }
 
     static void DescribeFields(Engine::Fields<ApplicationRoot>& fields);

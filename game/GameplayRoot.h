@@ -33,6 +33,8 @@ class GameplayRoot final : public Engine::Behaviour {
 
     // The gameplay world, or null before Initialize.
     Ecs::World* GetWorld() const { return _world.get(); }
+    // The gameplay system group, for looking at (its timings), or null before Initialize.
+    const Ecs::Systems* GetSystems() const { return _systems.get(); }
 
     static void DescribeFields(Engine::Fields<GameplayRoot>& fields);
 

@@ -33,6 +33,7 @@ void Settings::DescribeFields(Engine::Fields<Settings>& fields) {
     fields.Field("delayBetweenConfetti", &Settings::delayBetweenConfetti);
     fields.Field("counterLabelTemplate", &Settings::counterLabelTemplate);
     fields.Field("soundVolume", &Settings::soundVolume).Range(0.0f, 1.0f).Optional();
+    fields.Field("keySteeringSpeed", &Settings::keySteeringSpeed).Range(0.0f, 100000.0f).Optional();
 
     // The jump, the march and the star fill divide by the speed, and a speed
     // too small makes their durations endless; a negative duration or band

@@ -32,6 +32,13 @@ class Settings final : public Engine::Asset {
     float RaftsSpeed() const { return raftsSpeed; }
     // Steering per pixel of sideways touch movement.
     float TouchSensitive() const { return touchSensitive; }
+    // How fast a held Left or Right key slides the rafts: the speed of a
+    // steady drag, in pixels per second of a screen 1080 pixels wide (a wider
+    // screen drags more pixels for the same sweep). Content that leaves it
+    // out gets DefaultKeySteeringSpeed.
+    float KeySteeringSpeed() const { return keySteeringSpeed; }
+    static constexpr float DefaultKeySteeringSpeed = 720.0f;
+    static constexpr float KeySteeringReferenceWidth = 1080.0f;
     // How far from x = 0 the camera's target may go while the run lasts.
     float CameraHorizontalConstraint() const { return cameraHorizontalConstraint; }
     // Seconds, despite the name: how long agents take to move into a tent.
@@ -74,6 +81,7 @@ class Settings final : public Engine::Asset {
     float delayBetweenConfetti = 0.0f;
     Engine::Ref<Engine::Template> counterLabelTemplate;
     float soundVolume = DefaultSoundVolume;
+    float keySteeringSpeed = DefaultKeySteeringSpeed;
 };
 
 }  // namespace Quellbank

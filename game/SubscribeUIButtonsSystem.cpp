@@ -1,6 +1,8 @@
 #include "game/SubscribeUIButtonsSystem.h"
 
 #include "bridge/WorldExtensions.h"
+#include "engine/Input.h"
+#include "engine/PointerEvents.h"
 #include "engine/Runtime.h"
 #include "game/FlowComponents.h"
 
@@ -12,9 +14,12 @@ void SubscribeUIButtonsSystem::Init() {
     _restartGameButton = canvas.RestartGameButton();
     _startGameButton->AddClickListener(*this, &SubscribeUIButtonsSystem::HandleStartGameButton);
     _restartGameButton->AddClickListener(*this, &SubscribeUIButtonsSystem::HandleRestartGameButton);
+    _keys = _environment->GetRuntime().Hooks().Add(Engine::FramePoint::AfterInput,
+                                                   [this](double) { ClickShownButtonOnKey(); });
 }
 
 void SubscribeUIButtonsSystem::Destroy() {
+    _keys.Remove();
     // At a scene's teardown a button may have gone before the menu does.
     if (Engine::Button* start = _startGameButton.Get()) {
         start->RemoveClickListener(*this, &SubscribeUIButtonsSystem::HandleStartGameButton);
@@ -31,6 +36,24 @@ void SubscribeUIButtonsSystem::HandleStartGameButton() {
 
 void SubscribeUIButtonsSystem::HandleRestartGameButton() {
     _environment->GetRuntime().ReloadScene();
+}
+
+void SubscribeUIButtonsSystem::ClickShownButtonOnKey() {
+    const Engine::Input& input = _environment->GetRuntime().GetInput();
+    if (!input.GetKeyDown(Engine::Key::Space) && !input.GetKeyDown(Engine::Key::Return)) {
+        return;
+    }
+    const auto shown = [](const Engine::Ref<Engine::Button>& button) {
+        const Engine::Button* widget = button.Get();
+        return widget != nullptr && widget->IsActiveAndEnabled() && widget->IsInteractable();
+    };
+    const bool start = shown(_startGameButton);
+    const bool restart = shown(_restartGameButton);
+    // With both or neither on screen there is no one button the key means.
+    if (start == restart) {
+        return;
+    }
+    (start ? _startGameButton : _restartGameButton)->OnPointerClick(Engine::PointerEventData{});
 }
 
 // Only the button goes; the canvas stays for the rest of the run.

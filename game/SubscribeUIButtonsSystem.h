@@ -3,13 +3,16 @@
 #include "ecs/System.h"
 #include "ecs/World.h"
 #include "engine/Button.h"
+#include "engine/FrameHooks.h"
 #include "engine/Ref.h"
 #include "game/Environment.h"
 
 namespace Quellbank {
 
 // Wires the start and restart buttons to the menu world, and unwires them
-// when the menu goes.
+// when the menu goes. At a desk, Space or Return clicks the one of the two
+// that is shown (the start button on the menu, the restart button on the
+// result screen) at the same point of the frame as a tap would.
 class SubscribeUIButtonsSystem final : public Ecs::System {
   public:
     void Init();
@@ -22,6 +25,7 @@ class SubscribeUIButtonsSystem final : public Ecs::System {
 
   private:
     void HideMenuCanvas();
+    void ClickShownButtonOnKey();
 
     Ecs::Injected<Ecs::World> _world{this};
     Ecs::Injected<Environment> _environment{this};
@@ -29,6 +33,7 @@ class SubscribeUIButtonsSystem final : public Ecs::System {
     // of the scene, which may be going already.
     Engine::Ref<Engine::Button> _startGameButton;
     Engine::Ref<Engine::Button> _restartGameButton;
+    Engine::FrameHooks::Registration _keys;
 };
 
 }  // namespace Quellbank

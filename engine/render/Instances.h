@@ -15,7 +15,8 @@ struct ObjectInstance {
     // rgb: emitted colour; w unused.
     glm::vec4 Emission{0.0f};
     // x: pose (RunnerPose), y: phase of the pose in cycles, z: a per-object
-    // variation in [0, 1), w: seconds in the pose.
+    // variation in [0, 1), w: seconds in the pose. A runner's pose is worked
+    // into the model matrices of its pieces before they are drawn.
     glm::vec4 Pose{0.0f};
 };
 

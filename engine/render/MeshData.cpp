@@ -10,15 +10,13 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-// Where the runner's limbs turn and its upper body leans, as its vertex shader
-// poses them (the shader keeps the same numbers).
-constexpr glm::vec3 LeftShoulder{-0.2f, 0.66f, 0.0f};
-constexpr glm::vec3 RightShoulder{0.2f, 0.66f, 0.0f};
-constexpr glm::vec3 LeftHip{-0.085f, 0.40f, 0.0f};
-constexpr glm::vec3 RightHip{0.085f, 0.40f, 0.0f};
-constexpr glm::vec3 Hips{0.0f, 0.40f, 0.0f};
-// The highest bob of any pose, and the highest of the water's summed waves.
-constexpr float RunnerBob = 0.09f;
+using RunnerJoints::Hips;
+using RunnerJoints::LeftHip;
+using RunnerJoints::LeftShoulder;
+using RunnerJoints::RightHip;
+using RunnerJoints::RightShoulder;
+
+// The highest of the water's summed waves.
 constexpr float WaveHeight = 0.07f + 0.035f + 0.015f;
 
 std::uint32_t Next(const MeshData& mesh) {
@@ -92,13 +90,27 @@ void AddLathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segm
         }
     }
     const auto row = static_cast<std::uint32_t>(segments + 1);
+    // A ring of no radius is a pole: its triangles are fanned from one of its
+    // vertices, and the halves of its quads that have no area are left out.
+    const auto pole = [&](std::size_t p) { return std::abs(profile[p].Radius) < 1e-5f; };
+    const auto at = [&](std::size_t p, int s) {
+        return first + static_cast<std::uint32_t>(p) * row +
+               (pole(p) ? 0u : static_cast<std::uint32_t>(s));
+    };
     for (std::size_t p = 0; p + 1 < profile.size(); ++p) {
         for (int s = 0; s < segments; ++s) {
-            const std::uint32_t i =
-                first + static_cast<std::uint32_t>(p) * row + static_cast<std::uint32_t>(s);
             // Angle grows from +x towards +z: seen from outside that turns
             // clockwise, so the ring above comes first.
-            Quad(mesh, i, i + row, i + row + 1, i + 1);
+            const std::uint32_t a = at(p, s);
+            const std::uint32_t b = at(p + 1, s);
+            const std::uint32_t c = at(p + 1, s + 1);
+            const std::uint32_t d = at(p, s + 1);
+            if (!pole(p + 1)) {
+                mesh.Indices.insert(mesh.Indices.end(), {a, b, c});
+            }
+            if (!pole(p)) {
+                mesh.Indices.insert(mesh.Indices.end(), {a, c, d});
+            }
         }
     }
 }
@@ -165,11 +177,14 @@ struct RunnerDetail {
 };
 
 constexpr RunnerDetail NearRunner{6, 10, 7, 10, 4, 6, true};
+// At a few dozen pixels tall the rounded ends and the sides need fewer cuts,
+// but the eyes still show as a dark dot or two.
+constexpr RunnerDetail MiddleRunner{4, 8, 6, 8, 2, 5, true};
 // A figure a few dozen pixels tall: its outline and shading stay, while its
 // rounded ends lose rings and its eyes, which are below a pixel by then.
 constexpr RunnerDetail FarRunner{2, 6, 4, 6, 2, 4, false};
 
-// A limb from a joint down to its end, posed about the joint by the shader.
+// A limb from a joint down to its end, posed about the joint.
 void AddLimb(MeshData& mesh, glm::vec3 joint, float length, float radius, RunnerPart part,
              const RunnerDetail& detail) {
     AddLathe(mesh, CapsuleProfile(radius, -length + radius, -radius, detail.LimbRings),
@@ -270,6 +285,54 @@ MeshData MakeShape(MeshShape shape) {
             AddDecal(mesh);
             break;
     }
+    return mesh;
+}
+
+RunnerPiece PieceOf(RunnerPart part) {
+    switch (part) {
+        case RunnerPart::LeftArm:
+            return RunnerPiece::LeftArm;
+        case RunnerPart::RightArm:
+            return RunnerPiece::RightArm;
+        case RunnerPart::LeftLeg:
+            return RunnerPiece::LeftLeg;
+        case RunnerPart::RightLeg:
+            return RunnerPiece::RightLeg;
+        case RunnerPart::Body:
+        case RunnerPart::Head:
+            break;
+    }
+    return RunnerPiece::Trunk;
+}
+
+MeshData PieceOfFigure(const MeshData& figure, RunnerPiece piece) {
+    constexpr std::uint32_t Unused = ~std::uint32_t{0};
+    std::vector<std::uint32_t> renumbered(figure.Vertices.size(), Unused);
+    const auto inPiece = [&](std::uint32_t index) {
+        const float part = figure.Vertices[index].Extra.x;
+        return PieceOf(static_cast<RunnerPart>(static_cast<int>(part + 0.5f))) == piece;
+    };
+    MeshData mesh;
+    for (std::size_t i = 0; i + 2 < figure.Indices.size(); i += 3) {
+        // A triangle is one part's: the figure has no skin across its joints.
+        if (!inPiece(figure.Indices[i])) {
+            continue;
+        }
+        for (std::size_t corner = i; corner < i + 3; ++corner) {
+            const std::uint32_t index = figure.Indices[corner];
+            if (renumbered[index] == Unused) {
+                renumbered[index] = Next(mesh);
+                mesh.Vertices.push_back(figure.Vertices[index]);
+            }
+            mesh.Indices.push_back(renumbered[index]);
+        }
+    }
+    return mesh;
+}
+
+MeshData MakeMiddleRunner() {
+    MeshData mesh;
+    AddRunner(mesh, MiddleRunner);
     return mesh;
 }
 

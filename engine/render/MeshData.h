@@ -7,6 +7,7 @@
 
 #include "engine/MeshFilter.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/RunnerPose.h"
 
 namespace Engine::Render {
 
@@ -18,8 +19,10 @@ struct Vertex {
     glm::vec2 Extra{0.0f};
 };
 
-// The parts of the runner figure, as its vertex shader poses them.
+// The parts of the runner figure; body and head move together as its trunk.
 enum class RunnerPart { Body = 0, Head = 1, LeftArm = 2, RightArm = 3, LeftLeg = 4, RightLeg = 5 };
+
+RunnerPiece PieceOf(RunnerPart part);
 
 // Triangles wound counter-clockwise seen from outside, reckoned with the
 // right-hand rule. The scene's axes are left-handed (x right, y up, z
@@ -32,9 +35,15 @@ struct MeshData {
 // The built-in shapes, with the sizes MeshFilter documents.
 MeshData MakeShape(MeshShape shape);
 
-// The runner with far fewer triangles, for figures too small on screen to
-// show the difference: the same parts, joints and size.
+// The runner with fewer triangles, for figures too small on screen to show
+// the difference: the same parts, joints and size. The middle cut, for
+// figures a few dozen pixels tall, keeps the eyes; the distant one does not.
+MeshData MakeMiddleRunner();
 MeshData MakeDistantRunner();
+
+// The triangles of a runner figure (either cut) that belong to one piece,
+// with only the vertices they use, in the figure's order.
+MeshData PieceOfFigure(const MeshData& figure, RunnerPiece piece);
 
 // A sphere around all the shape covers as the shaders draw it: the runner in
 // any pose they give it, the water with its waves on top.

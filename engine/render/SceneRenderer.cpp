@@ -34,9 +34,11 @@ const glm::vec3 LightDirection = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f)
 
 constexpr float ShadowRadius = 0.34f;
 constexpr float ShadowStrength = 0.42f;
-// Below this many pixels across its sphere (a figure of about 24 pixels
-// tall) a runner is drawn with the cheaper figure; their outlines differ by
-// half a pixel there.
+// Below this many pixels across its sphere (a figure of about 48 pixels
+// tall) a runner is drawn with the middle cut, and below the second (about
+// 24 pixels tall) with the distant one; their outlines differ by half a pixel
+// there.
+constexpr float MiddleRunnerPixels = 80.0f;
 constexpr float DistantRunnerPixels = 40.0f;
 // From the centre of a flat or camera-facing sprite of radius 1 to its corners.
 constexpr float SpriteCorner = 1.4143f;
@@ -76,6 +78,8 @@ void SceneRenderer::Batches::Reset() {
     for (auto& list : Clear) {
         list.clear();
     }
+    MiddleOpaque.clear();
+    MiddleClear.clear();
     DistantOpaque.clear();
     DistantClear.clear();
     Shadows.clear();
@@ -90,12 +94,27 @@ SceneRenderer::SceneRenderer()
       particles_("particles", Shaders::ParticleVertex, Shaders::ParticleFragment),
       shadowQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
       particleQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
-      distantRunner_(MakeDistantRunner(), InstanceLayout::Object),
       empty_(MakeVertexArray()) {
     for (std::size_t i = 0; i < ShapeCount; ++i) {
-        shapes_.push_back(std::make_unique<GpuMesh>(MakeShape(static_cast<MeshShape>(i)),
-                                                    InstanceLayout::Object));
-        bounds_[i] = ShapeBounds(static_cast<MeshShape>(i));
+        const auto shape = static_cast<MeshShape>(i);
+        // The runner is drawn by its pieces.
+        shapes_.push_back(
+            shape == MeshShape::Runner
+                ? nullptr
+                : std::make_unique<GpuMesh>(MakeShape(shape), InstanceLayout::Object));
+        bounds_[i] = ShapeBounds(shape);
+    }
+    const MeshData near = MakeShape(MeshShape::Runner);
+    const MeshData middle = MakeMiddleRunner();
+    const MeshData distant = MakeDistantRunner();
+    for (std::size_t i = 0; i < RunnerPieceCount; ++i) {
+        const auto piece = static_cast<RunnerPiece>(i);
+        nearRunner_[i] =
+            std::make_unique<GpuMesh>(PieceOfFigure(near, piece), InstanceLayout::Object);
+        middleRunner_[i] =
+            std::make_unique<GpuMesh>(PieceOfFigure(middle, piece), InstanceLayout::Object);
+        distantRunner_[i] =
+            std::make_unique<GpuMesh>(PieceOfFigure(distant, piece), InstanceLayout::Object);
     }
 }
 
@@ -163,6 +182,8 @@ void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& r
     if (shape == MeshShape::Runner && across < DistantRunnerPixels) {
         (clear ? batches_.DistantClear : batches_.DistantOpaque).push_back(instance);
         ++stats.DistantRunners;
+    } else if (shape == MeshShape::Runner && across < MiddleRunnerPixels) {
+        (clear ? batches_.MiddleClear : batches_.MiddleOpaque).push_back(instance);
     } else {
         (clear ? batches_.Clear : batches_.Opaque)[Slot(shape)].push_back(instance);
     }
@@ -234,8 +255,44 @@ void SceneRenderer::DrawBatch(GpuMesh& mesh, const void* data, std::size_t strid
     }
 }
 
+// Each piece of every figure in one call: the pose goes into the piece's model
+// matrix here, once per figure, so the vertices need no more than their
+// transform. The normal matrix of a piece is the figure's turned by the
+// piece's rotation.
+void SceneRenderer::DrawRunners(Pieces& pieces, const std::vector<ObjectInstance>& figures,
+                                RenderStats& stats) {
+    if (figures.empty()) {
+        return;
+    }
+    const std::size_t count = figures.size();
+    posed_.resize(count * RunnerPieceCount);
+    for (std::size_t figure = 0; figure < count; ++figure) {
+        const ObjectInstance& whole = figures[figure];
+        const auto pose = static_cast<RunnerPose>(static_cast<int>(whole.Pose.x + 0.5f));
+        const std::array<glm::mat4, RunnerPieceCount> placed =
+            PosePieces(pose, whole.Pose.y, whole.Pose.w);
+        const glm::mat3 normal(glm::vec3(whole.NormalColumns[0]), glm::vec3(whole.NormalColumns[1]),
+                               glm::vec3(whole.NormalColumns[2]));
+        for (std::size_t piece = 0; piece < RunnerPieceCount; ++piece) {
+            ObjectInstance& instance = posed_[piece * count + figure];
+            instance = whole;
+            instance.Model = whole.Model * placed[piece];
+            const glm::mat3 turned = normal * glm::mat3(placed[piece]);
+            for (int column = 0; column < 3; ++column) {
+                instance.NormalColumns[column] = glm::vec4(turned[column], 0.0f);
+            }
+        }
+    }
+    objects_.Set("uKind", KindOf(MeshShape::Runner));
+    for (std::size_t piece = 0; piece < RunnerPieceCount; ++piece) {
+        DrawBatch(*pieces[piece], posed_.data() + piece * count, sizeof(ObjectInstance), count,
+                  stats);
+    }
+}
+
 void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists,
-                                std::vector<ObjectInstance>& distant, RenderStats& stats) {
+                                const std::vector<ObjectInstance>& middle,
+                                const std::vector<ObjectInstance>& distant, RenderStats& stats) {
     // The figures first: they stand in front of the ground and the water,
     // whose pixels behind them the depth test then skips.
     constexpr std::array<MeshShape, ShapeCount - 1> order{
@@ -243,16 +300,18 @@ void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCou
         MeshShape::Cylinder, MeshShape::Plane, MeshShape::Water};
     for (const MeshShape shape : order) {
         const std::size_t slot = Slot(shape);
+        if (shape == MeshShape::Runner) {
+            DrawRunners(nearRunner_, lists[slot], stats);
+            DrawRunners(middleRunner_, middle, stats);
+            DrawRunners(distantRunner_, distant, stats);
+            continue;
+        }
         if (lists[slot].empty()) {
             continue;
         }
         objects_.Set("uKind", KindOf(shape));
         DrawBatch(*shapes_[slot], lists[slot].data(), sizeof(ObjectInstance), lists[slot].size(),
                   stats);
-    }
-    if (!distant.empty()) {
-        objects_.Set("uKind", KindOf(MeshShape::Runner));
-        DrawBatch(distantRunner_, distant.data(), sizeof(ObjectInstance), distant.size(), stats);
     }
 }
 
@@ -325,7 +384,8 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         });
     };
     nearestFirst(batches_.Opaque[Slot(MeshShape::Runner)]);
-    DrawObjects(batches_.Opaque, batches_.DistantOpaque, stats);
+    nearestFirst(batches_.MiddleOpaque);
+    DrawObjects(batches_.Opaque, batches_.MiddleOpaque, batches_.DistantOpaque, stats);
 
     // Everything lying on surfaces blends over them without writing depth.
     glEnable(GL_BLEND);
@@ -354,7 +414,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
 
     glEnable(GL_CULL_FACE);
     objects_.Use();
-    DrawObjects(batches_.Clear, batches_.DistantClear, stats);
+    DrawObjects(batches_.Clear, batches_.MiddleClear, batches_.DistantClear, stats);
     glDisable(GL_CULL_FACE);
 
     if (!batches_.Particles.empty()) {

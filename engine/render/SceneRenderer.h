@@ -12,6 +12,7 @@
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Instances.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/RunnerPose.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace Engine {
@@ -26,8 +27,9 @@ namespace Engine::Render {
 
 // Draws the scene's 3D part as its main camera sees it: the sky, every mesh
 // renderer with the built-in shape of its MeshFilter (all copies of a shape in
-// one call), the runner figures posed by their animation controllers with a
-// blob shadow under each, the water, the decals and the particles.
+// one call), the runner figures posed by their animation controllers (a call
+// for each piece of the figure, all figures at once) with a blob shadow under
+// each, the water, the decals and the particles.
 //
 // What lies wholly outside the camera's view is left out before it is
 // uploaded: each copy by a sphere around its shape in any pose, each shadow
@@ -54,7 +56,9 @@ class SceneRenderer {
     struct Batches {
         std::array<std::vector<ObjectInstance>, ShapeCount> Opaque;
         std::array<std::vector<ObjectInstance>, ShapeCount> Clear;
-        // Runners small on screen, drawn with the cheaper figure.
+        // Runners small on screen, drawn with the cheaper figures.
+        std::vector<ObjectInstance> MiddleOpaque;
+        std::vector<ObjectInstance> MiddleClear;
         std::vector<ObjectInstance> DistantOpaque;
         std::vector<ObjectInstance> DistantClear;
         std::vector<SpriteInstance> Shadows;
@@ -66,8 +70,12 @@ class SceneRenderer {
     void AddRenderer(const SceneObject& object, const MeshRenderer& renderer, int index,
                      const Frustum& view, RenderStats& stats);
     void AddShadow(const Transform& transform, glm::vec3 feet, const Frustum& view);
+    using Pieces = std::array<std::unique_ptr<GpuMesh>, RunnerPieceCount>;
     void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists,
-                     std::vector<ObjectInstance>& distant, RenderStats& stats);
+                     const std::vector<ObjectInstance>& middle,
+                     const std::vector<ObjectInstance>& distant, RenderStats& stats);
+    void DrawRunners(Pieces& pieces, const std::vector<ObjectInstance>& figures,
+                     RenderStats& stats);
     void DrawSprites(GpuMesh& mesh, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
     void DrawBatch(GpuMesh& mesh, const void* data, std::size_t stride, std::size_t count,
                    RenderStats& stats);
@@ -86,7 +94,12 @@ class SceneRenderer {
     float pixelsAtUnitDistance_ = 0.0f;
     GpuMesh shadowQuad_;
     GpuMesh particleQuad_;
-    GpuMesh distantRunner_;
+    // The runner's pieces in each cut, each drawn for all figures at once.
+    Pieces nearRunner_;
+    Pieces middleRunner_;
+    Pieces distantRunner_;
+    // One piece of each figure, where its pose puts it.
+    std::vector<ObjectInstance> posed_;
     GlVertexArray empty_;
     Batches batches_;
     bool instancing_ = true;

@@ -15,7 +15,6 @@ layout(location = 8) in vec4 aNormal1;
 layout(location = 9) in vec4 aNormal2;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aEmission;
-layout(location = 12) in vec4 aPose;
 
 uniform mat4 uViewProjection;
 uniform int uKind;
@@ -26,83 +25,6 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
 out vec2 vExtra;
-
-// Axes are left-handed: a positive turn about x tips +y towards +z.
-mat3 TurnX(float a) {
-    float c = cos(a), s = sin(a);
-    return mat3(1.0, 0.0, 0.0, 0.0, c, s, 0.0, -s, c);
-}
-mat3 TurnZ(float a) {
-    float c = cos(a), s = sin(a);
-    return mat3(c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0);
-}
-
-// Poses the runner: limbs swing about their joints (a positive swing takes a
-// hanging limb forward), the upper body leans about the hips and everything
-// bobs. Part numbers and joints match MeshData's figure.
-void PoseRunner(inout vec3 p, inout vec3 n, float part) {
-    float pose = aPose.x;
-    float t = aPose.y * 6.2831853;
-    float swingL = 0.0, swingR = 0.0, spreadL = 0.12, spreadR = 0.12;
-    float legL = 0.0, legR = 0.0, lean = 0.0, bob = 0.0;
-    if (pose < 0.5) {
-        // Standing: a slow breath.
-        bob = 0.008 * sin(t);
-        spreadL = spreadR = 0.12 + 0.04 * sin(t);
-    } else if (pose < 1.5) {
-        // Running.
-        float s = sin(t);
-        legL = 0.85 * s;
-        legR = -0.85 * s;
-        swingL = -0.9 * s;
-        swingR = 0.9 * s;
-        spreadL = spreadR = 0.18;
-        lean = 0.18;
-        bob = 0.045 * abs(cos(t));
-    } else if (pose < 2.5) {
-        // In the air: arms thrown up, a stride.
-        float k = min(aPose.w * 6.0, 1.0);
-        swingL = swingR = 2.5 * k;
-        spreadL = spreadR = 0.35;
-        legL = 0.9 * k;
-        legR = -0.5 * k;
-        lean = -0.08 * k;
-    } else {
-        // Celebrating: arms up and waving, little hops.
-        float wave = sin(t * 2.0);
-        swingL = swingR = 0.2;
-        spreadL = 2.6 + 0.3 * wave;
-        spreadR = 2.6 - 0.3 * wave;
-        bob = 0.09 * abs(sin(t * 1.5));
-        legL = 0.15 * sin(t * 1.5);
-        legR = -legL;
-    }
-
-    mat3 turn = mat3(1.0);
-    vec3 joint = vec3(0.0);
-    if (part > 1.5 && part < 2.5) {
-        joint = vec3(-0.2, 0.66, 0.0);
-        turn = TurnX(-swingL) * TurnZ(-spreadL);
-    } else if (part > 2.5 && part < 3.5) {
-        joint = vec3(0.2, 0.66, 0.0);
-        turn = TurnX(-swingR) * TurnZ(spreadR);
-    } else if (part > 3.5 && part < 4.5) {
-        joint = vec3(-0.085, 0.40, 0.0);
-        turn = TurnX(-legL);
-    } else if (part > 4.5) {
-        joint = vec3(0.085, 0.40, 0.0);
-        turn = TurnX(-legR);
-    }
-    p = joint + turn * (p - joint);
-    n = turn * n;
-    if (part < 3.5) {
-        vec3 hips = vec3(0.0, 0.40, 0.0);
-        mat3 tip = TurnX(lean);
-        p = hips + tip * (p - hips);
-        n = tip * n;
-    }
-    p.y += bob;
-}
 
 // Rolling waves: a few travelling sines, with their slope for the normal.
 float Waves(vec2 xz, out vec2 slope) {
@@ -120,13 +42,8 @@ float Waves(vec2 xz, out vec2 slope) {
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     mat3 normalMatrix = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz);
-    vec3 p = aPosition;
-    vec3 n = aNormal;
-    if (uKind == 1) {
-        PoseRunner(p, n, aExtra.x);
-    }
-    vec4 world = model * vec4(p, 1.0);
-    vec3 normal = normalize(normalMatrix * n);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 normal = normalize(normalMatrix * aNormal);
     if (uKind == 2) {
         vec2 slope;
         world.y += Waves(world.xz, slope);

@@ -8,7 +8,8 @@ namespace Engine::Render::Shaders {
 // they are compiled). Colours arrive as they are authored, in display values;
 // lighting works on linear values and turns the result back.
 
-// Lit shapes, the posed runner figure and the water, told apart by uKind.
+// Lit shapes, the runner figure's pieces (posed by their instances' model
+// matrices) and the water, told apart by uKind.
 extern const std::string_view ObjectVertex;
 extern const std::string_view ObjectFragment;
 // The sky behind everything: a gradient over the view direction.

@@ -327,6 +327,65 @@ void UiRenderer::Flush(RenderStats& stats) {
     glBindVertexArray(0);
 }
 
+void UiRenderer::Submit(glm::ivec2 pixels, RenderStats& stats) {
+    glViewport(0, 0, pixels.x, pixels.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    program_.Set("uScreen", glm::vec2(pixels));
+    program_.Set("uTexture", 0);
+    Flush(stats);
+    glDisable(GL_BLEND);
+}
+
+void UiRenderer::AddOverlayText(const OverlayItem& item) {
+    if (defaultFont_.empty()) {
+        WarnOnce("no font was found for the overlay's text, so it is not drawn");
+        return;
+    }
+    if (item.Text.empty() || !(item.Pixels >= 1.0f)) {
+        return;
+    }
+    const GlyphSheet* sheet = sheets_.Find(
+        defaultFont_,
+        std::min(static_cast<int>(std::lround(item.Pixels)), GlyphSheet::LargestSize));
+    if (sheet == nullptr) {
+        return;
+    }
+    const GLuint texture = TextureFor(*sheet);
+    for (const PlacedGlyph& glyph : LayOutText(item.Text, *sheet, item.Box, item.Alignment)) {
+        const glm::vec2 corners[4] = {glyph.Screen.Min,
+                                      {glyph.Screen.Max.x, glyph.Screen.Min.y},
+                                      glyph.Screen.Max,
+                                      {glyph.Screen.Min.x, glyph.Screen.Max.y}};
+        AddQuad(texture, corners, {glyph.UvMin.x, glyph.UvMax.y}, {glyph.UvMax.x, glyph.UvMin.y},
+                item.Color);
+    }
+}
+
+void UiRenderer::DrawOverlay(std::span<const OverlayItem> items, glm::ivec2 pixels,
+                             RenderStats& stats) {
+    vertices_.clear();
+    runs_.clear();
+    rotation_ = 0.0f;
+    pivot_ = glm::vec2(0.0f);
+    for (const OverlayItem& item : items) {
+        if (item.Text.empty()) {
+            const glm::vec2 corners[4] = {item.Box.Min,
+                                          {item.Box.Max.x, item.Box.Min.y},
+                                          item.Box.Max,
+                                          {item.Box.Min.x, item.Box.Max.y}};
+            AddQuad(white_.Get(), corners, glm::vec2(0.0f), glm::vec2(1.0f), item.Color);
+        } else {
+            AddOverlayText(item);
+        }
+    }
+    Submit(pixels, stats);
+    sheets_.EndFrame([this](const GlyphSheet& sheet) { sheetTextures_.erase(&sheet); });
+}
+
 void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats) {
     ++frame_;
     const std::uint64_t builtBefore = sheets_.Built();
@@ -354,16 +413,7 @@ void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats)
         }
     }
 
-    glViewport(0, 0, pixels.x, pixels.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    program_.Set("uScreen", glm::vec2(pixels));
-    program_.Set("uTexture", 0);
-    Flush(stats);
-    glDisable(GL_BLEND);
+    Submit(pixels, stats);
 
     std::erase_if(labelSizes_, [&](const auto& entry) { return entry.second.Drawn != frame_; });
     sheets_.EndFrame([this](const GlyphSheet& sheet) { sheetTextures_.erase(&sheet); });

@@ -4,12 +4,14 @@
 #include <glm/vec2.hpp>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/Rect.h"
+#include "engine/Text.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/GlyphSheetCache.h"
 #include "engine/render/RenderStats.h"
@@ -24,6 +26,18 @@ enum class TextAlignment;
 }  // namespace Engine
 
 namespace Engine::Render {
+
+// A piece of a tool's panel drawn over the picture (the inspector): a filled
+// rectangle, or one line of text in a box. Pixels from the lower left.
+struct OverlayItem {
+    Rect Box;
+    glm::vec4 Color{1.0f};
+    // Empty for a filled rectangle.
+    std::string Text;
+    // The text's height; whole pixels keep the glyphs sharp.
+    float Pixels = 0.0f;
+    TextAlignment Alignment = TextAlignment::Left;
+};
 
 // Draws the scene's canvases over the 3D picture, in the UI's drawing order:
 // images (a sprite or a plain rectangle, tinted, cut to their fill amount)
@@ -44,6 +58,8 @@ class UiRenderer {
     explicit UiRenderer(std::filesystem::path defaultFont);
 
     void Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats);
+    // Items over whatever is drawn, in their order, text in the default font.
+    void DrawOverlay(std::span<const OverlayItem> items, glm::ivec2 pixels, RenderStats& stats);
 
   private:
     struct UiVertex {
@@ -71,11 +87,14 @@ class UiRenderer {
     // the ladder's rung above it.
     void AddGlyphs(const Text& text, const Rect& box, float pixels, TextAlignment alignment,
                    bool ownSize);
+    void AddOverlayText(const OverlayItem& item);
     // Corners in screen pixels, counter-clockwise from the lower left.
     void AddQuad(GLuint texture, const glm::vec2 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax,
                  glm::vec4 color);
     GLuint TextureFor(const GlyphSheet& sheet);
     GLuint SpriteFor(const std::filesystem::path& file);
+    // Draws the quads gathered, with the blending the UI uses.
+    void Submit(glm::ivec2 pixels, RenderStats& stats);
     void Flush(RenderStats& stats);
     void WarnOnce(const std::string& message);
 

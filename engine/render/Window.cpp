@@ -16,6 +16,19 @@ bool DriverChosenByUser() {
     return chosen != nullptr && chosen[0] != '\0';
 }
 
+// A display server is reached through one of these; without them SDL would
+// try its drivers in turn, and their libraries complain on the terminal
+// (Wayland's of XDG_RUNTIME_DIR) before SDL settles on one that shows nothing.
+bool DisplayNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // SDL falls back to drivers that show nothing when there is no display.
 bool ShowsNothing(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
@@ -23,7 +36,14 @@ bool ShowsNothing(std::string_view driver) {
 
 }  // namespace
 
+void Window::RequireDisplay(const WindowOptions& options) {
+    if (!options.Offscreen && !DriverChosenByUser() && !DisplayNamed()) {
+        throw RenderError("no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+}
+
 Window::Window(const WindowOptions& options) {
+    RequireDisplay(options);
     if (options.Offscreen && !DriverChosenByUser()) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }

@@ -30,6 +30,10 @@ class Window {
     // SDL_VIDEODRIVER asked for them: nobody would see it.
     explicit Window(const WindowOptions& options);
     ~Window();
+    // The first of those refusals, made without starting SDL: an on-screen
+    // window where neither DISPLAY nor WAYLAND_DISPLAY names a display and
+    // SDL_VIDEODRIVER chose no driver. Throws RenderError.
+    static void RequireDisplay(const WindowOptions& options);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 

@@ -18,6 +18,7 @@ std::optional<Key> WindowInput::KeyOf(SDL_Scancode scancode) {
         case SDL_SCANCODE_ESCAPE:
             return Key::Escape;
         case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
             return Key::Return;
         case SDL_SCANCODE_SPACE:
             return Key::Space;
@@ -67,9 +68,20 @@ bool WindowInput::TakeResize() {
 void WindowInput::Gather(const Window& window) {
     SetScreen(window.PointSize(), window.DrawableSize());
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (requests_.empty() && SDL_PollEvent(&event) != 0) {
         Take(event);
     }
+}
+
+std::vector<WindowInput::Request> WindowInput::TakeRequests() {
+    return std::exchange(requests_, {});
+}
+
+void WindowInput::SetHeld(bool held) {
+    if (held && !held_) {
+        LiftEverything();
+    }
+    held_ = held;
 }
 
 glm::vec2 WindowInput::FromPoints(float x, float y) const {
@@ -100,6 +112,12 @@ void WindowInput::LiftEverything() {
         pending_.push_back({Kind::PointerUp, 0, {}, Key::Tab});
         pointerHeld_ = false;
     }
+    for (std::size_t k = 0; k < KeyCount; ++k) {
+        if (keysHeld_.test(k)) {
+            pending_.push_back({Kind::KeyUp, 0, {}, static_cast<Key>(k)});
+        }
+    }
+    keysHeld_.reset();
 }
 
 void WindowInput::Take(const SDL_Event& event) {
@@ -112,22 +130,43 @@ void WindowInput::Take(const SDL_Event& event) {
                 quit_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 LiftEverything();
+                requests_.push_back(Request::FocusLost);
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 resized_ = true;
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat != 0) {
+        case SDL_KEYUP: {
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            const bool down = event.type == SDL_KEYDOWN;
+            if (scancode == SDL_SCANCODE_P || scancode == SDL_SCANCODE_ESCAPE) {
+                if (down && event.key.repeat == 0) {
+                    requests_.push_back(scancode == SDL_SCANCODE_P ? Request::PauseKey
+                                                                   : Request::EscapeKey);
+                }
                 break;
             }
-            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                quit_ = true;
+            const std::optional<Key> key = KeyOf(scancode);
+            if (!key || event.key.repeat != 0) {
+                break;
             }
-            if (const std::optional<Key> key = KeyOf(event.key.keysym.scancode)) {
-                pending_.push_back({Kind::Press, 0, {}, *key});
+            const auto index = static_cast<std::size_t>(*key);
+            // A key pressed while held, or before a hold that let go of it,
+            // went down for the pause, not for the game: its release is ignored too.
+            if (down && !held_ && !keysHeld_.test(index)) {
+                keysHeld_.set(index);
+                pending_.push_back({Kind::KeyDown, 0, {}, *key});
+            } else if (!down && keysHeld_.test(index)) {
+                keysHeld_.reset(index);
+                pending_.push_back({Kind::KeyUp, 0, {}, *key});
             }
             break;
+        }
         case SDL_FINGERDOWN: {
+            if (held_) {
+                requests_.push_back(Request::Tap);
+                break;
+            }
             const auto finger = std::make_pair(event.tfinger.touchId, event.tfinger.fingerId);
             if (fingers_.contains(finger)) {
                 break;
@@ -152,6 +191,9 @@ void WindowInput::Take(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION: {
+            if (held_) {
+                break;
+            }
             const glm::vec2 position =
                 FromPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             pending_.push_back({Kind::PointerMove, 0, position});
@@ -163,6 +205,13 @@ void WindowInput::Take(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            if (held_) {
+                // A finger's tap is a request already; its made-up mouse is not a second.
+                if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID) {
+                    requests_.push_back(Request::Tap);
+                }
                 break;
             }
             const glm::vec2 position =
@@ -197,7 +246,7 @@ void WindowInput::Take(const SDL_Event& event) {
 bool WindowInput::HasPendingPress() const {
     return std::any_of(pending_.begin(), pending_.end(), [](const Action& action) {
         return action.What == Kind::Down || action.What == Kind::PointerDown ||
-               action.What == Kind::Press;
+               action.What == Kind::KeyDown;
     });
 }
 
@@ -223,8 +272,11 @@ void WindowInput::Poll(std::uint64_t, Input& input) {
             case Kind::PointerUp:
                 input.ReleasePointer();
                 break;
-            case Kind::Press:
-                input.PressKey(action.Pressed);
+            case Kind::KeyDown:
+                input.HoldKey(action.Pressed);
+                break;
+            case Kind::KeyUp:
+                input.ReleaseKey(action.Pressed);
                 break;
         }
     }

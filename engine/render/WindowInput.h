@@ -2,6 +2,7 @@
 
 #include <SDL_events.h>
 
+#include <bitset>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
@@ -24,20 +25,36 @@ class Window;
 //
 // Each new finger or mouse press gets an id of its own, so a quick lift and
 // press never meets the id of a touch that is still reported. Losing the
-// window's focus lifts every touch and releases the pointer, as their own
-// release would no longer arrive.
+// window's focus lifts every touch, releases the pointer and lets go of every
+// held key, as their own release would no longer arrive.
+//
+// P and Escape belong to the run around the game (pausing and quitting) and
+// never reach the game; they, a loss of focus and, while the input is held,
+// a tap or click come out as requests.
 class WindowInput final : public InputSource {
   public:
-    // Reads every waiting window system event: input for the next Poll,
-    // quitting and resizing for the caller.
+    enum class Request { PauseKey, EscapeKey, FocusLost, Tap };
+
+    // Reads the waiting window system events up to and including the first
+    // request, so that the caller can act on it (hold the input) before the
+    // events after it are taken: input for the next Poll, quitting and
+    // resizing for the caller.
     void Gather(const Window& window);
     // One event; the screen mapping is the last one set.
     void Take(const SDL_Event& event);
     // How window points (mouse) and pixels relate; Gather sets it from the window.
     void SetScreen(glm::ivec2 points, glm::ivec2 pixels);
 
-    // The window was closed or Escape pressed.
+    // The window was closed.
     bool QuitRequested() const { return quit_; }
+    // The requests since the last call, in the order they came.
+    std::vector<Request> TakeRequests();
+    // While held (a paused game), nothing the person does reaches the game: a
+    // finger or mouse press is only a Tap request, and its move and release
+    // are ignored. Holding lets go of whatever is down, so the game sees
+    // every touch lifted and every key released in the next frame it runs.
+    void SetHeld(bool held);
+    bool IsHeld() const { return held_; }
     // The drawable size changed since the last call.
     bool TakeResize();
 
@@ -50,7 +67,7 @@ class WindowInput final : public InputSource {
     static std::optional<Key> KeyOf(SDL_Scancode scancode);
 
   private:
-    enum class Kind { Down, Move, Up, PointerMove, PointerDown, PointerUp, Press };
+    enum class Kind { Down, Move, Up, PointerMove, PointerDown, PointerUp, KeyDown, KeyUp };
     struct Action {
         Kind What = Kind::Down;
         int Id = 0;
@@ -67,6 +84,9 @@ class WindowInput final : public InputSource {
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
     std::optional<int> mouseTouch_;
     bool pointerHeld_ = false;
+    std::bitset<KeyCount> keysHeld_;
+    std::vector<Request> requests_;
+    bool held_ = false;
     int nextId_ = 1;
     glm::vec2 points_{1.0f};
     glm::vec2 pixels_{1.0f};

@@ -36,14 +36,19 @@ TEST_P(AutopilotRun, ItsRecordingReplaysToTheSameReport) {
     std::vector<std::string> recorded = Pilot(GetParam());
     recorded.insert(recorded.end(), {"--record", script});
     ASSERT_EQ(Run(recorded, ShippedContent), 0) << err.str();
-    const nlohmann::json played = Report();
+    // The wall-clock timings differ from run to run; everything else is the game's.
+    nlohmann::json played = Report();
+    ASSERT_TRUE(played.contains("timings"));
+    played.erase("timings");
 
     ASSERT_EQ(Run({"--input", script, "--level", std::to_string(GetParam()), "--until-finished",
                    "--frames", "20000"},
                   ShippedContent),
               0)
         << err.str();
-    EXPECT_EQ(Report(), played);
+    nlohmann::json replayed = Report();
+    replayed.erase("timings");
+    EXPECT_EQ(replayed, played);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformSets, AutopilotRun, testing::Values(1, 2, 3),

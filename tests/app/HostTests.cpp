@@ -214,7 +214,7 @@ TEST_F(Host, HelpListsEveryOption) {
     EXPECT_EQ(Run({"--help"}), 0);
     for (const char* option :
          {"--headless", "--screenshot", "--at", "--frames", "--until-finished", "--seed", "--input",
-          "--record", "--autopilot", "--content", "--prefs", "--report", "--help"}) {
+          "--record", "--autopilot", "--content", "--prefs", "--report", "--help", "--version"}) {
         EXPECT_THAT(out.str(), HasSubstr(option));
     }
     EXPECT_THAT(out.str(), HasSubstr("Exit status:"));

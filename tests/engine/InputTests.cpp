@@ -148,8 +148,8 @@ TEST(ScriptedInput, ErrorsNameTheFileAndLine) {
          "input.txt:2: frame 4 comes after frame 5 (line 1); list the actions in frame order"},
         {"frame 1", "input.txt:1: expected an action, got the end of the line"},
         {"frame 1 tap 1",
-         "input.txt:1: expected an action (touch-down, touch-move, touch-up, key, "
-         "pointer-down, pointer-move, pointer-up, delta, screen), got 'tap'"},
+         "input.txt:1: expected an action (touch-down, touch-move, touch-up, key, key-down, "
+         "key-up, pointer-down, pointer-move, pointer-up, delta, screen), got 'tap'"},
         {"frame 1 touch-down 1 nan 5", "input.txt:1: expected an x position in pixels, got 'nan'"},
         {"frame 1 touch-down 1 5 1e300",
          "input.txt:1: y position '1e300' is out of range (-100000 to 100000 pixels)"},

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,7 +92,10 @@ TEST_P(TentFactor, TheCrowdComesOutMultipliedByTheTentsFactor) {
 // A factor of 1 still stops and re-forms the crowd; 0 asks for an empty
 // crowd, which the crowd's size change turns into a lost run.
 INSTANTIATE_TEST_SUITE_P(Factors, TentFactor,
-                         testing::Values(std::pair{1, 7}, std::pair{0, 0}, std::pair{100, 700}));
+                         testing::Values(std::pair{1, 7}, std::pair{0, 0}, std::pair{100, 700}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return "Factor" + std::to_string(info.param.first);
+                         });
 
 TEST_F(TentsAndFinish, SeveralAgentsEnteringAtOnceMultiplyTheCrowdOnce) {
     const auto crowd = Crowd(7);

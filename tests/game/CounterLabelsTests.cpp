@@ -74,11 +74,14 @@ TEST_P(CounterLabelsOfALevel, EachPieceAndTheCrowdShowTheirNumberFromTheFirstFra
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlatformSets, CounterLabelsOfALevel,
-    testing::Values(LevelLabels{1, {"0", "-5", "+10", "X2"}},
-                    LevelLabels{2, {"0", "-12", "+6", "+10", "X2", "X2"}},
-                    LevelLabels{3, {"0", "-4", "-10", "-8", "+5", "+12", "+6", "X3"}}));
+INSTANTIATE_TEST_SUITE_P(PlatformSets, CounterLabelsOfALevel,
+                         testing::Values(LevelLabels{1, {"0", "-5", "+10", "X2"}},
+                                         LevelLabels{2, {"0", "-12", "+6", "+10", "X2", "X2"}},
+                                         LevelLabels{
+                                             3, {"0", "-4", "-10", "-8", "+5", "+12", "+6", "X3"}}),
+                         [](const testing::TestParamInfo<LevelLabels>& info) {
+                             return "Level" + std::to_string(info.param.StoredLevel);
+                         });
 
 TEST_F(CounterLabels, TheCrowdsNumberIsTheCountOfPlayerAgentsInEveryFrameEvenHidden) {
     Begin(1);

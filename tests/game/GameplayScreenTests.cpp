@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(StoredLevels, GameplayScreenLevel,
                          testing::Values(LevelText{5, 1, "5"}, LevelText{4, 2, "4"},
                                          LevelText{12, 3, "12"},
                                          // A first launch stores level 1 before anything is shown.
-                                         LevelText{0, 1, "1"}));
+                                         LevelText{0, 1, "1"}),
+                         [](const testing::TestParamInfo<LevelText>& info) {
+                             return "Stored" + std::to_string(info.param.StoredLevel);
+                         });
 
 TEST_F(GameplayScreen, TheBarFollowsTheCrowdsDistanceToTheFinishLine) {
     Begin(1);

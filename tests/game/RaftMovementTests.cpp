@@ -109,7 +109,10 @@ TEST_P(RaftSwing, AllRaftsSitAtOneSineHeightOfGameTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Amplitudes, RaftSwing, testing::Values(0.5f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(Amplitudes, RaftSwing, testing::Values(0.5f, 0.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return info.param == 0.0f ? "Still" : "Swinging";
+                         });
 
 TEST_F(RaftMovement, ARaftThatIsGoneShiftsNoMore) {
     Start();

@@ -22,6 +22,7 @@
 #include "engine/render/GlyphSheetCache.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RunnerPose.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 
@@ -141,8 +142,8 @@ TEST_F(RendererTest, ACrowdIsAFewCallsAndLooksTheSameAsOneCallPerFigure) {
     const int drawn = renderer->LastFrame().Runners;
     EXPECT_EQ(drawn + renderer->LastFrame().Culled, 1000);
     EXPECT_GT(drawn, 900);
-    // The sky, the near and the distant figures, their shadows.
-    EXPECT_LE(renderer->LastFrame().DrawCalls, 4);
+    // The sky, each piece of the figure in each of its three cuts, their shadows.
+    EXPECT_LE(renderer->LastFrame().DrawCalls, 2 + 3 * int{Render::RunnerPieceCount});
     renderer->SetInstancing(false);
     const Render::Picture single = Draw();
     EXPECT_GT(renderer->LastFrame().DrawCalls, drawn);

@@ -104,7 +104,8 @@ TEST(ShapeBoundsTest, EveryShapeStaysInItsSphereAndTheRunnerInAnyPose) {
         return glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
     };
     for (const MeshData& figure :
-         {Engine::Render::MakeShape(MeshShape::Runner), Engine::Render::MakeDistantRunner()}) {
+         {Engine::Render::MakeShape(MeshShape::Runner), Engine::Render::MakeMiddleRunner(),
+          Engine::Render::MakeDistantRunner()}) {
         for (int pose = 0; pose < 200; ++pose) {
             const glm::quat limbs[4] = {anyTurn(), anyTurn(), anyTurn(), anyTurn()};
             const glm::quat lean = anyTurn();
@@ -127,12 +128,14 @@ TEST(ShapeBoundsTest, EveryShapeStaysInItsSphereAndTheRunnerInAnyPose) {
     }
 }
 
-// The cheaper figure stands in for the full one from afar: the same parts,
+// The cheaper figures stand in for the full one from afar: the same parts,
 // as large, with far fewer triangles.
 TEST(ShapeBoundsTest, TheDistantRunnerIsTheRunnerCutCoarser) {
     const MeshData full = Engine::Render::MakeShape(MeshShape::Runner);
+    const MeshData middle = Engine::Render::MakeMiddleRunner();
     const MeshData distant = Engine::Render::MakeDistantRunner();
-    EXPECT_LT(distant.Indices.size() * 2, full.Indices.size());
+    EXPECT_LT(distant.Indices.size() * 2, middle.Indices.size());
+    EXPECT_LT(middle.Indices.size() * 3, full.Indices.size() * 2);
     const auto extent = [](const MeshData& mesh, RunnerPart part) {
         glm::vec3 low(1e9f), high(-1e9f);
         for (const auto& vertex : mesh.Vertices) {
@@ -143,14 +146,16 @@ TEST(ShapeBoundsTest, TheDistantRunnerIsTheRunnerCutCoarser) {
         }
         return std::pair(low, high);
     };
-    for (int part = 0; part <= static_cast<int>(RunnerPart::RightLeg); ++part) {
-        SCOPED_TRACE(part);
-        const auto [fullLow, fullHigh] = extent(full, static_cast<RunnerPart>(part));
-        const auto [low, high] = extent(distant, static_cast<RunnerPart>(part));
-        // Coarser rings cut a little off the round sides, never the ends.
-        EXPECT_NEAR(low.y, fullLow.y, 1e-4f);
-        EXPECT_NEAR(high.y, fullHigh.y, 1e-4f);
-        EXPECT_NEAR(high.x - low.x, fullHigh.x - fullLow.x, 0.1f * (fullHigh.x - fullLow.x));
+    for (const MeshData* cut : {&middle, &distant}) {
+        for (int part = 0; part <= static_cast<int>(RunnerPart::RightLeg); ++part) {
+            SCOPED_TRACE(part);
+            const auto [fullLow, fullHigh] = extent(full, static_cast<RunnerPart>(part));
+            const auto [low, high] = extent(*cut, static_cast<RunnerPart>(part));
+            // Coarser rings cut a little off the round sides, never the ends.
+            EXPECT_NEAR(low.y, fullLow.y, 1e-4f);
+            EXPECT_NEAR(high.y, fullHigh.y, 1e-4f);
+            EXPECT_NEAR(high.x - low.x, fullHigh.x - fullLow.x, 0.1f * (fullHigh.x - fullLow.x));
+        }
     }
 }
 

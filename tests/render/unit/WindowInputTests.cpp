@@ -45,6 +45,12 @@ SDL_Event KeyDown(SDL_Scancode scancode, bool repeat = false) {
     return event;
 }
 
+SDL_Event KeyUp(SDL_Scancode scancode) {
+    SDL_Event event = KeyDown(scancode);
+    event.type = SDL_KEYUP;
+    return event;
+}
+
 class WindowInputTest : public ::testing::Test {
   protected:
     // A high-DPI window: 270 x 480 points, 540 x 960 pixels.
@@ -129,18 +135,41 @@ TEST_F(WindowInputTest, LosingFocusLiftsEveryTouchAndReleasesThePointer) {
     EXPECT_EQ(input.GetTouchCount(), 0);
 }
 
-TEST_F(WindowInputTest, KeysByPlaceWithoutRepeatAndEscapeOrClosingQuits) {
+TEST_F(WindowInputTest, KeysByPlaceHeldUntilReleasedWithoutRepeat) {
     Frame({KeyDown(SDL_SCANCODE_TAB), KeyDown(SDL_SCANCODE_1), KeyDown(SDL_SCANCODE_KP_1)});
     EXPECT_TRUE(input.GetKeyDown(Key::Tab));
     EXPECT_TRUE(input.GetKeyDown(Key::Digit1));
     EXPECT_TRUE(input.GetKeyDown(Key::Keypad1));
-    EXPECT_FALSE(source.QuitRequested());
+    EXPECT_TRUE(input.IsKeyHeld(Key::Tab));
     Frame({KeyDown(SDL_SCANCODE_TAB, true)});
     EXPECT_FALSE(input.GetKeyDown(Key::Tab));
+    EXPECT_TRUE(input.IsKeyHeld(Key::Tab));
+    Frame({KeyUp(SDL_SCANCODE_TAB)});
+    EXPECT_FALSE(input.IsKeyHeld(Key::Tab));
+    EXPECT_TRUE(input.IsKeyHeld(Key::Digit1));
+    // Down and up between two frames: seen going down, never held.
+    Frame({KeyDown(SDL_SCANCODE_SPACE), KeyUp(SDL_SCANCODE_SPACE)});
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    EXPECT_FALSE(input.IsKeyHeld(Key::Space));
 
-    Frame({KeyDown(SDL_SCANCODE_ESCAPE)});
-    EXPECT_TRUE(source.QuitRequested());
-    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    // Losing the focus lets go of the keys still held.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Frame({focus});
+    EXPECT_FALSE(input.IsKeyHeld(Key::Digit1));
+    EXPECT_FALSE(input.IsKeyHeld(Key::Keypad1));
+}
+
+TEST_F(WindowInputTest, PAndEscapeAreRequestsOnlyAndClosingQuits) {
+    Frame({KeyDown(SDL_SCANCODE_P), KeyDown(SDL_SCANCODE_ESCAPE), KeyDown(SDL_SCANCODE_P, true)});
+    EXPECT_FALSE(input.GetKeyDown(Key::P));
+    EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+    EXPECT_FALSE(source.HasPendingPress());
+    EXPECT_THAT(source.TakeRequests(), testing::ElementsAre(WindowInput::Request::PauseKey,
+                                                            WindowInput::Request::EscapeKey));
+    EXPECT_TRUE(source.TakeRequests().empty());
+    EXPECT_FALSE(source.QuitRequested());
 
     WindowInput closed;
     SDL_Event close{};
@@ -150,12 +179,46 @@ TEST_F(WindowInputTest, KeysByPlaceWithoutRepeatAndEscapeOrClosingQuits) {
     EXPECT_TRUE(closed.QuitRequested());
 }
 
+TEST_F(WindowInputTest, HeldInputLetsGoOfEverythingAndTurnsPressesIntoTaps) {
+    Frame({Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f),
+           KeyDown(SDL_SCANCODE_RIGHT)});
+    ASSERT_EQ(input.GetTouchCount(), 2);
+    source.SetHeld(true);
+    // Nothing of the hold reaches the game; a click and a finger are taps,
+    // the mouse a finger makes up is not a second one.
+    Frame({Mouse(SDL_MOUSEMOTION, 50, 50), Finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f),
+           Mouse(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_TOUCH_MOUSEID), KeyDown(SDL_SCANCODE_LEFT),
+           Mouse(SDL_MOUSEBUTTONUP, 10, 10), Mouse(SDL_MOUSEBUTTONDOWN, 30, 30)});
+    EXPECT_TRUE(input.GetTouch(0).EndedThisFrame);
+    EXPECT_TRUE(input.GetTouch(1).EndedThisFrame);
+    EXPECT_FALSE(input.GetPointer().Held);
+    EXPECT_FALSE(input.GetPointer().PressedThisFrame);
+    EXPECT_FALSE(input.IsKeyHeld(Key::Right));
+    EXPECT_FALSE(input.GetKeyDown(Key::Left));
+    EXPECT_THAT(source.TakeRequests(),
+                testing::ElementsAre(WindowInput::Request::Tap, WindowInput::Request::Tap));
+
+    source.SetHeld(false);
+    // What went down during the hold stays the hold's: its release and moves are ignored.
+    Frame({Finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), Finger(SDL_FINGERUP, 2, 0.2f, 0.2f),
+           KeyUp(SDL_SCANCODE_LEFT), KeyUp(SDL_SCANCODE_RIGHT), Mouse(SDL_MOUSEBUTTONUP, 30, 30)});
+    EXPECT_EQ(input.GetTouchCount(), 0);
+    EXPECT_FALSE(input.GetPointer().ReleasedThisFrame);
+    Frame({KeyDown(SDL_SCANCODE_LEFT)});
+    EXPECT_TRUE(input.IsKeyHeld(Key::Left));
+}
+
 TEST(WindowInputKeys, MapsTheRowsOfDigitsLettersAndKeypad) {
     const std::pair<SDL_Scancode, Key> cases[] = {
-        {SDL_SCANCODE_0, Key::Digit0},      {SDL_SCANCODE_9, Key::Digit9},
-        {SDL_SCANCODE_KP_0, Key::Keypad0},  {SDL_SCANCODE_KP_9, Key::Keypad9},
-        {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_Z, Key::Z},
-        {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_LEFT, Key::Left},
+        {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_9, Key::Digit9},
+        {SDL_SCANCODE_KP_0, Key::Keypad0},
+        {SDL_SCANCODE_KP_9, Key::Keypad9},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_RETURN, Key::Return},
+        {SDL_SCANCODE_LEFT, Key::Left},
+        {SDL_SCANCODE_KP_ENTER, Key::Return},
     };
     for (const auto& [scancode, key] : cases) {
         EXPECT_EQ(WindowInput::KeyOf(scancode), key) << SDL_GetScancodeName(scancode);
