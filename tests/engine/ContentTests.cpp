@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "BrokenContent.h"
 #include "ContentTestTypes.h"
 #include "EngineTestSupport.h"
 #include "engine/Camera.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using EngineTest::BrokenContent;
 using EngineTest::EngineFixture;
 using EngineTest::Holder;
 using EngineTest::Probe;
@@ -118,14 +120,6 @@ TEST_F(Content, SceneLoadsWithItsObjectsFieldsTemplatesAndAssets) {
     EXPECT_FALSE(settings.IsAlive());
 }
 
-struct BrokenCase {
-    const char* name;
-    std::map<std::string, std::string> files;
-    // Fragments the error message must hold, in order: the file, the JSON
-    // pointer and what was wrong.
-    std::vector<std::string> message;
-};
-
 std::string Holding(const std::string& fields) {
     return R"({"objects": [{"id": "root", "components": [{"type": "Test.Holder", "id": "holder",
                "fields": )" +
@@ -148,7 +142,7 @@ TEST_F(Content, BrokenFilesNameTheFileThePointerAndWhatWasExpected) {
     // The list goes on with every type the engine registers; its start is enough.
     const std::string known = "(known types: Engine.";
     const std::string intRange = "an integer from -2147483648 to 2147483647";
-    const BrokenCase cases[] = {
+    const BrokenContent cases[] = {
         {"not json", {{"scene.json", R"({"objects": [)"}}, {"scene.json: not valid JSON: "}},
         {"repeated key",
          {{"scene.json", R"({"objects": [{"name": "a", "layer": 1, "name": "b"}]})"}},
@@ -297,25 +291,8 @@ TEST_F(Content, BrokenFilesNameTheFileThePointerAndWhatWasExpected) {
     runtime.CreateEmptyScene("before");
     AddProbe(*runtime.ActiveScene().CreateObject("keeper"), "K");
     journal.Clear();
-    for (const BrokenCase& c : cases) {
-        TempFolder own;
-        for (const auto& [path, text] : c.files) {
-            own.Write(path, text);
-        }
-        runtime.SetContentFolder(own.Content());
-        try {
-            runtime.LoadScene("scene.json");
-            ADD_FAILURE() << c.name << ": loaded";
-        } catch (const Engine::ContentError& error) {
-            const std::string message = error.what();
-            std::size_t at = 0;
-            for (const std::string& fragment : c.message) {
-                const std::size_t found = message.find(fragment, at);
-                EXPECT_NE(found, std::string::npos) << c.name << ": \"" << fragment << "\" not in\n"
-                                                    << message;
-                at = found == std::string::npos ? at : found + fragment.size();
-            }
-        }
+    for (const BrokenContent& c : cases) {
+        EngineTest::ExpectLoadFails(runtime, c);
         // A failed load leaves the scene as it was and makes nothing.
         EXPECT_EQ(runtime.ActiveScene().Name(), "before") << c.name;
         EXPECT_TRUE(runtime.ActiveScene().FindObject("keeper")) << c.name;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BrokenContent.h"
 #include "ContentTestTypes.h"
 #include "EngineTestSupport.h"
 #include "engine/ContentError.h"
@@ -25,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using EngineTest::BrokenContent;
 using EngineTest::EngineFixture;
 using EngineTest::TempFolder;
 
@@ -60,17 +62,10 @@ class HostileContent : public testing::Test, public EngineFixture {
     TempFolder folder;
 };
 
-struct ContentCase {
-    const char* name;
-    std::map<std::string, std::string> files;
-    // Fragments the message must hold, in order.
-    std::vector<std::string> message;
-};
-
 TEST_F(HostileContent, EveryHostileFileIsAnErrorNamingTheFileAndTheValue) {
     const std::string deepPointer = "scene.json: /objects/0" + Repeat("/0", 100) + "/";
     const std::string longDigits = Repeat("1", 400);
-    const std::vector<ContentCase> cases = {
+    const std::vector<BrokenContent> cases = {
         {"lists nested 100,000 deep",
          {{"scene.json", R"({"objects": [)" + DeepLists(100'000) + "]}"}},
          {deepPointer, ": nests deeper than 512 levels, the most a content file may nest"}},
@@ -134,29 +129,12 @@ TEST_F(HostileContent, EveryHostileFileIsAnErrorNamingTheFileAndTheValue) {
          {"/fields/count: expected an integer", "found array [[[[[[", "..."}},
     };
 
-    for (const ContentCase& c : cases) {
-        TempFolder own;
-        for (const auto& [path, text] : c.files) {
-            own.Write(path, text);
-        }
-        runtime.SetContentFolder(own.Content());
-        try {
-            runtime.LoadScene("scene.json");
-            ADD_FAILURE() << c.name << ": loaded";
-        } catch (const Engine::ContentError& error) {
-            const std::string message = error.what();
-            std::size_t at = 0;
-            for (const std::string& fragment : c.message) {
-                const std::size_t found = message.find(fragment, at);
-                EXPECT_NE(found, std::string::npos) << c.name << ": \"" << fragment << "\" not in\n"
-                                                    << message.substr(0, 2000);
-                at = found == std::string::npos ? at : found + fragment.size();
-            }
-            // An excerpt at most: the longest message here is the pointer
-            // 512 levels deep.
-            EXPECT_LT(message.size(), 1500u) << c.name;
-            EXPECT_FALSE(HasRawNonAscii(message)) << c.name;
-        }
+    for (const BrokenContent& c : cases) {
+        const std::string message = EngineTest::ExpectLoadFails(runtime, c);
+        // An excerpt at most: the longest message here is the pointer
+        // 512 levels deep.
+        EXPECT_LT(message.size(), 1500u) << c.name;
+        EXPECT_FALSE(HasRawNonAscii(message)) << c.name;
     }
 }
 
