@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/RideLine.h"
-#include "engine/Button.h"
-#include "engine/Runtime.h"
-#include "engine/UiRect.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
 #include "game/Environment.h"
 
 namespace Quellbank::Host {

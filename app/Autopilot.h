@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/CourseSight.h"
-#include "engine/Input.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 class Button;

@@ -6,13 +6,15 @@
 #include "app/CourseChecks.h"
 #include "app/CourseModel.h"
 #include "app/SceneChecks.h"
-#include "engine/ContentError.h"
-#include "engine/ContentFolder.h"
-#include "engine/ContentLoader.h"
-#include "engine/MeshFilter.h"
-#include "engine/PresentationTypes.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
+#include "engine/core/ContentLoader.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/files/ContentError.h"
+#include "engine/files/ContentFolder.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/fx/MeshFilter.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Quellbank::Host {
 
@@ -20,7 +22,9 @@ std::vector<ContentFinding> CheckContent(const std::filesystem::path& folder,
                                          const std::function<void(Engine::Runtime&)>& prepare) {
     ContentFindings findings;
     Engine::Runtime runtime;
-    Engine::RegisterPresentationTypes(runtime.Types());
+    Engine::Physics::RegisterTypes(runtime.Types());
+    Engine::RegisterUiTypes(runtime.Types());
+    Engine::RegisterFxTypes(runtime.Types());
     Engine::MeshFilter::RegisterTypes(runtime.Types());
     if (prepare) {
         prepare(runtime);

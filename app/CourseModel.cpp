@@ -5,9 +5,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/Collider.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "game/Confetti.h"
 #include "game/CounterLabelPlace.h"
 #include "game/IslandContainer.h"

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "app/CrowdBounds.h"
-#include "engine/Collider.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "game/MarkerScripts.h"
 #include "game/ViewScripts.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/WorldBox.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/base/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 class Scene;

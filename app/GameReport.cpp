@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ecs/World.h"
-#include "engine/Preferences.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 #include "game/ApplicationRoot.h"
 #include "game/Environment.h"
 #include "game/GameplayRoot.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/RunTimings.h"
-#include "engine/FrameTimings.h"
-#include "engine/Runtime.h"
+#include "engine/base/FrameTimings.h"
+#include "engine/core/Runtime.h"
 
 namespace Quellbank::Host {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/GameReport.h"
 #include "app/RunSession.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/FontLocator.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/UiRenderer.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
-#include "engine/UiRect.h"
 #include "engine/render/FontLocator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 
 namespace Quellbank::Host {
 namespace {

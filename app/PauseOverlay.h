@@ -3,7 +3,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/UiRenderer.h"
 

@@ -1,6 +1,6 @@
 #include "app/PauseState.h"
 
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 
 namespace Quellbank::Host {
 

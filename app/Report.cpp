@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "app/GameReport.h"
-#include "engine/Preferences.h"
-#include "engine/RecordingPublisher.h"
-#include "engine/Runtime.h"
+#include "engine/base/RecordingPublisher.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 
 namespace Quellbank::Host {
 

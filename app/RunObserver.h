@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/WorldBox.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 namespace Engine {
 class RecordingPublisher;

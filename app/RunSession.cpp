@@ -8,13 +8,15 @@
 
 #include "app/ContentLocation.h"
 #include "app/Report.h"
-#include "engine/Clock.h"
-#include "engine/ContentError.h"
-#include "engine/FileSync.h"
-#include "engine/MeshFilter.h"
-#include "engine/PresentationTypes.h"
-#include "engine/RecordingClock.h"
-#include "engine/ScriptedClock.h"
+#include "engine/base/Clock.h"
+#include "engine/base/FileSync.h"
+#include "engine/files/ContentError.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/fx/MeshFilter.h"
+#include "engine/input/RecordingClock.h"
+#include "engine/input/ScriptedClock.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiTypes.h"
 #include "game/Levels.h"
 
 namespace Quellbank::Host {
@@ -86,7 +88,9 @@ RunSession::RunSession(const HostOptions& options, const HeadlessSetup& setup,
     }
     runtime_.SetPublisher(&publisher_);
     // The engine's own widgets and shapes, which any content may use.
-    Engine::RegisterPresentationTypes(runtime_.Types());
+    Engine::Physics::RegisterTypes(runtime_.Types());
+    Engine::RegisterUiTypes(runtime_.Types());
+    Engine::RegisterFxTypes(runtime_.Types());
     Engine::MeshFilter::RegisterTypes(runtime_.Types());
     if (setup.Prepare) {
         setup.Prepare(runtime_);

@@ -12,14 +12,14 @@
 #include "app/RunObserver.h"
 #include "app/RunTimings.h"
 #include "app/StartButtonTap.h"
-#include "engine/Clock.h"
-#include "engine/InputRecorder.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/RecordingPublisher.h"
-#include "engine/Runtime.h"
-#include "engine/ScriptedInput.h"
-#include "engine/UiEvents.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/RecordingPublisher.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/UiEvents.h"
 
 namespace Quellbank::Host {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FrameTimings.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
+#include "engine/base/FrameTimings.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "game/ApplicationRoot.h"
 #include "game/GameplayRoot.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ecs/Systems.h"
-#include "engine/Behaviour.h"
-#include "engine/FrameHooks.h"
-#include "engine/Ref.h"
+#include "engine/base/FrameHooks.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Behaviour.h"
 
 namespace Engine {
 class Runtime;

@@ -4,9 +4,9 @@
 
 #include "app/ContentFindings.h"
 #include "app/CourseChecks.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/base/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace Quellbank::Host {
 

@@ -1,6 +1,6 @@
 #include "app/StartButtonTap.h"
 
-#include "engine/UiRect.h"
+#include "engine/ui/UiRect.h"
 #include "game/Environment.h"
 
 namespace Quellbank::Host {

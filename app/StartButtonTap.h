@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "engine/Button.h"
-#include "engine/Input.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 
 namespace Quellbank::Host {
 

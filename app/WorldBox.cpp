@@ -4,8 +4,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/Collider.h"
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 
 namespace Quellbank::Host {
 

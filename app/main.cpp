@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Host.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/GameTypes.h"
 
 #if defined(__has_feature)

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "bench/RatioMain.h"
-#include "engine/ContentFolder.h"
-#include "engine/ContentLoader.h"
-#include "engine/PhysicsSettings.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
+#include "engine/core/ContentLoader.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/files/ContentFolder.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace {
 

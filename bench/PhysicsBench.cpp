@@ -8,12 +8,12 @@
 #include "bridge/PhysicsBridge.h"
 #include "bridge/PhysicsBridgeSystems.h"
 #include "ecs/Ecs.h"
-#include "engine/Behaviour.h"
-#include "engine/Collider.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/RigidBody.h"
-#include "engine/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 
 namespace {
 

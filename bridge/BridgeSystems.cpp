@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 
 namespace Pellorin::SceneBridge {
 

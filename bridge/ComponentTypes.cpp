@@ -4,7 +4,7 @@
 #include "bridge/MouseEventsBridge.h"
 #include "bridge/Physics2dBridge.h"
 #include "bridge/PhysicsBridge.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Pellorin::SceneBridge {
 namespace {

@@ -3,9 +3,9 @@
 #include "bridge/BridgeSystems.h"
 #include "bridge/SceneBridge.h"
 #include "ecs/Systems.h"
-#include "engine/MouseHandler.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/base/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/MouseHandler.h"
 
 namespace Pellorin::SceneBridge {
 

@@ -1,6 +1,6 @@
 #include "bridge/Physics2dBridge.h"
 
-#include "engine/Collider2D.h"
+#include "engine/physics2d/Collider2D.h"
 
 namespace Pellorin::SceneBridge {
 

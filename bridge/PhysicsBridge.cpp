@@ -1,6 +1,6 @@
 #include "bridge/PhysicsBridge.h"
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace Pellorin::SceneBridge {
 

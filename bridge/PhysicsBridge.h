@@ -2,7 +2,7 @@
 
 #include "bridge/PhysicsEvents.h"
 #include "bridge/SceneBridge.h"
-#include "engine/ContactHandler.h"
+#include "engine/core/ContactHandler.h"
 
 namespace Pellorin::SceneBridge {
 

@@ -2,9 +2,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/ContactHandler.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/base/Ref.h"
+#include "engine/core/ContactHandler.h"
+#include "engine/core/SceneObject.h"
 
 namespace Pellorin::SceneBridge {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/RaycastHit.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace Pellorin::SceneBridge {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bridge/BridgeSystems.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 namespace Pellorin::SceneBridge {
 

@@ -7,10 +7,10 @@
 
 #include "bridge/WorldExtensions.h"
 #include "ecs/World.h"
-#include "engine/Behaviour.h"
-#include "engine/Error.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "engine/base/Error.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Scene.h"
 
 namespace Pellorin::SceneBridge {
 

@@ -22,6 +22,13 @@ set(QB_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quellbank)
 # it as Quellbank::<target>. Call it from the library's own CMakeLists.txt.
 function(qb_install_library target)
   add_library(Quellbank::${target} ALIAS ${target})
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    # A target that only gathers others (engine: all its modules).
+    install(TARGETS ${target} EXPORT QuellbankTargets COMPONENT ${QB_INSTALL_COMPONENT})
+    set_property(GLOBAL APPEND PROPERTY QB_INSTALLED_LIBRARIES ${target})
+    return()
+  endif()
   # An installed "libengine.a" would clash with any other project's engine.
   set_target_properties(${target} PROPERTIES OUTPUT_NAME quellbank-${target})
 

@@ -5,13 +5,13 @@
 
 #include "bridge/EventSystemBridge.h"
 #include "ecs/Ecs.h"
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/Runtime.h"
-#include "engine/ScriptedInput.h"
-#include "engine/UiEvents.h"
-#include "engine/UiRect.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiEvents.h"
+#include "engine/ui/UiRect.h"
 
 namespace SB = Pellorin::SceneBridge;
 

@@ -6,9 +6,9 @@
 #include "bridge/PhysicsBridge.h"
 #include "bridge/PhysicsBridgeSystems.h"
 #include "ecs/Ecs.h"
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 
 namespace SB = Pellorin::SceneBridge;
 

@@ -9,8 +9,8 @@
 #include "bridge/RaycastSystems.h"
 #include "bridge/WorldExtensions.h"
 #include "ecs/Ecs.h"
-#include "engine/Collider.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
 
 namespace SB = Pellorin::SceneBridge;
 

@@ -7,18 +7,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/ContentFolder.h"
-#include "engine/ContentLoader.h"
-#include "engine/Error.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/MeshFilter.h"
-#include "engine/PresentationTypes.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/Template.h"
+#include "engine/base/Error.h"
+#include "engine/base/Log.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/ContentLoader.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/files/ContentFolder.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/fx/MeshFilter.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiTypes.h"
 #include "fuzz/ScratchFolder.h"
 #include "game/GameTypes.h"
 
@@ -41,7 +43,9 @@ class Harness {
     Harness() : folder_("content") {
         Engine::Log::SetStandardError(false);
         Engine::TypeRegistry& types = runtime_.Types();
-        Engine::RegisterPresentationTypes(types);
+        Engine::Physics::RegisterTypes(types);
+        Engine::RegisterUiTypes(types);
+        Engine::RegisterFxTypes(types);
         Engine::MeshFilter::RegisterTypes(types);
         Quellbank::RegisterGameTypes(types);
         types.RegisterComponent<Referrer>("Fuzz.Referrer");

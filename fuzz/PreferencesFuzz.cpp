@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/base/Log.h"
+#include "engine/prefs/Preferences.h"
 #include "fuzz/ScratchFolder.h"
 
 namespace {

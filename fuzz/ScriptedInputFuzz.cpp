@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/Input.h"
-#include "engine/ScriptedInput.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Groups on the course: allies join the crowd, enemies fight it one agent for
 // one agent, and each death leaves blood on the ground.
 
-#include "engine/Collider.h"
-#include "engine/Random.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/Template.h"
+#include "engine/base/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
 #include "game/AgentsHandleTriggersSystem.h"
 #include "game/CounterLabelPlace.h"
 

@@ -1,10 +1,10 @@
 #include "game/AgentsHandleTriggersSystem.h"
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Collider.h"
-#include "engine/Runtime.h"
-#include "engine/SceneObject.h"
-#include "engine/Tween.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
 #include "game/FlowComponents.h"
 
 namespace Quellbank {

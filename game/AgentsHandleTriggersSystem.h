@@ -7,7 +7,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/SoundPlayer.h"
+#include "engine/sound/SoundPlayer.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
 #include "game/FlowComponents.h"

@@ -1,12 +1,12 @@
 // The river drowns the agents that touch it; a jump trigger at the edge of a
 // gap throws each agent that reaches it into the air.
 
-#include "engine/AnimationController.h"
-#include "engine/Ease.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/Sequence.h"
-#include "engine/Tween.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/AnimationController.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
 #include "game/AgentsHandleTriggersSystem.h"
 
 namespace Quellbank {

@@ -2,10 +2,10 @@
 // finish line ends the course and sends the crowd to the stairs.
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Collider.h"
-#include "engine/Scene.h"
-#include "engine/Sequence.h"
-#include "engine/Tween.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
 #include "game/AgentsHandleTriggersSystem.h"
 #include "game/FlowComponents.h"
 

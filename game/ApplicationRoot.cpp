@@ -1,7 +1,7 @@
 #include "game/ApplicationRoot.h"
 
-#include "engine/Publisher.h"
-#include "engine/Runtime.h"
+#include "engine/base/Publisher.h"
+#include "engine/core/Runtime.h"
 #include "game/FlowComponents.h"
 #include "game/GameplayRoot.h"
 #include "game/SetLevelSystem.h"

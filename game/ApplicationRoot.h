@@ -4,9 +4,9 @@
 
 #include "ecs/Systems.h"
 #include "ecs/World.h"
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 
 namespace Quellbank {
 

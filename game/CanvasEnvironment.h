@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
-#include "engine/Text.h"
-#include "engine/UiRect.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/GameplayScreen.h"
 #include "game/WinLoseScreen.h"
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Color.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Random.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/Sequence.h"
-#include "engine/Tween.h"
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
 #include "game/GroupFormation.h"
 #include "game/RingLayout.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/ParticleEffect.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/fx/ParticleEffect.h"
 
 namespace Quellbank {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Transform.h"
 
 namespace Quellbank {
 

@@ -2,7 +2,7 @@
 
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 #include "game/Settings.h"
 
 namespace Quellbank {

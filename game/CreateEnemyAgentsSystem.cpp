@@ -1,7 +1,7 @@
 #include "game/CreateEnemyAgentsSystem.h"
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/GroupFormation.h"
 #include "game/LevelComponents.h"
 #include "game/ViewScripts.h"

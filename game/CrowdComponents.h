@@ -3,8 +3,8 @@
 #include <glm/vec3.hpp>
 
 #include "ecs/Entity.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Transform.h"
 
 namespace Quellbank {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/Input.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/UiRect.h"
+#include "engine/base/Time.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiRect.h"
 
 namespace Quellbank {
 

@@ -3,8 +3,8 @@
 #include <glm/vec2.hpp>
 #include <optional>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 
 namespace Quellbank {
 

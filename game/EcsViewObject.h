@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ecs/Entity.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace Quellbank {
 

@@ -1,6 +1,6 @@
 #include "game/Environment.h"
 
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/Levels.h"
 
 namespace Quellbank {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
 #include "game/CanvasEnvironment.h"
 #include "game/CounterLabelPlace.h"
 #include "game/MarkerScripts.h"

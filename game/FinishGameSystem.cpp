@@ -5,17 +5,17 @@
 #include <string>
 
 #include "bridge/WorldExtensions.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Color.h"
-#include "engine/Ease.h"
-#include "engine/Image.h"
-#include "engine/Publisher.h"
-#include "engine/Runtime.h"
-#include "engine/SceneObject.h"
-#include "engine/Sequence.h"
-#include "engine/Text.h"
-#include "engine/Tween.h"
-#include "engine/UiRect.h"
+#include "engine/base/Color.h"
+#include "engine/base/Publisher.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/StairMultiplier.h"
 
 namespace Quellbank {

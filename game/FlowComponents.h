@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 // Requests, events and markers that carry a run from the start button to its end.
 namespace Quellbank {

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "bridge/ComponentTypes.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/fx/MeshFilter.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiTypes.h"
 #include "game/ApplicationRoot.h"
 #include "game/Confetti.h"
 #include "game/CounterLabel.h"
@@ -33,6 +37,11 @@ void Register(Engine::TypeRegistry& types, const char* name) {
 }  // namespace
 
 void RegisterGameTypes(Engine::TypeRegistry& types) {
+    // The engine's types that the game's content names.
+    Engine::Physics::RegisterTypes(types);
+    Engine::RegisterUiTypes(types);
+    Engine::RegisterFxTypes(types);
+    Engine::MeshFilter::RegisterTypes(types);
     Pellorin::SceneBridge::RegisterComponentTypes(types);
 
     Register<ApplicationRoot>(types, "ApplicationRoot");

@@ -6,8 +6,9 @@ class TypeRegistry;
 
 namespace Quellbank {
 
-// Makes every scene script and asset of the game, and those of the scene
-// bridge, nameable from content: "Quellbank.Environment", "Quellbank.Settings"...
+// Makes every scene script and asset of the game, those of the scene bridge
+// and the engine's that the game's content uses (physics, UI, effects,
+// meshes) nameable from content: "Quellbank.Environment", "Engine.Canvas"...
 void RegisterGameTypes(Engine::TypeRegistry& types);
 
 }  // namespace Quellbank

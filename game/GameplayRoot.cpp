@@ -1,7 +1,7 @@
 #include "game/GameplayRoot.h"
 
 #include "bridge/PhysicsBridgeSystems.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "game/AgentsHandleTriggersSystem.h"
 #include "game/CameraBehaviourSystem.h"
 #include "game/ChangeAgentsCountSystem.h"

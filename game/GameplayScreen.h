@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Image.h"
-#include "engine/Ref.h"
-#include "engine/Text.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace Quellbank {
 

@@ -1,6 +1,6 @@
 #include "game/GroupFormation.h"
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace Quellbank::GroupFormation {
 

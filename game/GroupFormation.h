@@ -4,11 +4,11 @@
 
 #include "bridge/WorldExtensions.h"
 #include "ecs/World.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Template.h"
-#include "engine/Transform.h"
+#include "engine/base/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
 #include "game/RingLayout.h"
 
 // The agents of an ally or enemy group, stood in the ring formation around the

@@ -1,7 +1,7 @@
 #include "game/HandleInputSystem.h"
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/FlowComponents.h"
 
 namespace Quellbank {

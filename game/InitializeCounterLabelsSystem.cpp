@@ -1,8 +1,8 @@
 #include "game/InitializeCounterLabelsSystem.h"
 
-#include "engine/Error.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/base/Error.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "game/CounterLabelComponents.h"
 #include "game/ViewScripts.h"
 

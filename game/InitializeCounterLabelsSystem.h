@@ -4,7 +4,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"
 #include "game/Environment.h"

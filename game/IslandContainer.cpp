@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace Quellbank {
 

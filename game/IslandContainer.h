@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "game/MarkerScripts.h"
 
 namespace Quellbank {

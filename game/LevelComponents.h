@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
 // The level's pieces, one entity each, made when the gameplay world is built.
 namespace Quellbank {

@@ -1,6 +1,6 @@
 #include "game/LevelTypes.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/IslandContainer.h"
 #include "game/Rotate.h"
 #include "game/StairsGenerator.h"

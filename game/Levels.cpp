@@ -1,7 +1,7 @@
 #include "game/Levels.h"
 
-#include "engine/Preferences.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 
 namespace Quellbank {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Scripts without data: their presence on an object says what it is.
 namespace Quellbank {

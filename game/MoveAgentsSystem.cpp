@@ -3,7 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/LevelComponents.h"
 #include "game/ViewScripts.h"
 

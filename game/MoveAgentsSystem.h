@@ -3,7 +3,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
 #include "game/FlowComponents.h"

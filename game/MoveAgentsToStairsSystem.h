@@ -6,7 +6,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/Sequence.h"
+#include "engine/tween/Sequence.h"
 #include "game/Components.h"
 #include "game/Environment.h"
 #include "game/Settings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <glm/vec3.hpp>
 
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
 #include "game/ViewScripts.h"
 
 namespace Quellbank {

@@ -3,12 +3,12 @@
 #include <glm/geometric.hpp>
 #include <string>
 
-#include "engine/Image.h"
-#include "engine/Preferences.h"
-#include "engine/Runtime.h"
-#include "engine/SceneObject.h"
-#include "engine/Text.h"
-#include "engine/Tween.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/Levels.h"
 #include "game/MarkerScripts.h"
 

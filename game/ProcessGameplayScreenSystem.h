@@ -2,8 +2,8 @@
 
 #include "ecs/Filter.h"
 #include "ecs/System.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Transform.h"
 #include "game/Environment.h"
 #include "game/FlowComponents.h"
 #include "game/Settings.h"

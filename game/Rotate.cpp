@@ -1,7 +1,7 @@
 #include "game/Rotate.h"
 
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/base/Time.h"
+#include "engine/core/Transform.h"
 
 void Rotate::OnUpdate() {
     GetTransform().Rotate(eulerAngles * speed * GetTime().DeltaTime(), Engine::Space::Self);

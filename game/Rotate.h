@@ -2,8 +2,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 
 // A decoration that spins about its own axes: eulerAngles degrees per second
 // for each unit of speed. It belongs to no namespace of the game, as it never

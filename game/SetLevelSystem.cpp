@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Preferences.h"
-#include "engine/Runtime.h"
-#include "engine/Text.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Text.h"
 #include "game/GameplayScreen.h"
 #include "game/Levels.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Template.h"
 
 namespace Quellbank {
 

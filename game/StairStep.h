@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
-#include "engine/Text.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/Text.h"
 #include "game/StairsTrophy.h"
 
 namespace Quellbank {

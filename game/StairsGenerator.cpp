@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "engine/Input.h"
-#include "engine/Key.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 
 namespace Quellbank {
 

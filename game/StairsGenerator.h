@@ -2,10 +2,10 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
-#include "engine/Template.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Template.h"
 
 namespace Quellbank {
 

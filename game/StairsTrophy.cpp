@@ -1,8 +1,8 @@
 #include "game/StairsTrophy.h"
 
-#include "engine/Ease.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "game/StairStep.h"
 
 namespace Quellbank {

@@ -2,9 +2,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/tween/Tween.h"
 
 namespace Quellbank {
 

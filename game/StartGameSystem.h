@@ -2,7 +2,7 @@
 
 #include "ecs/Filter.h"
 #include "ecs/System.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 #include "game/GameplayRoot.h"
 
 namespace Quellbank {

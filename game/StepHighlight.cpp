@@ -1,9 +1,9 @@
 #include "game/StepHighlight.h"
 
-#include "engine/Color.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
+#include "engine/base/Color.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/tween/Tween.h"
 #include "game/StairStep.h"
 
 namespace Quellbank::StepHighlight {

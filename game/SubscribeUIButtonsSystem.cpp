@@ -1,9 +1,9 @@
 #include "game/SubscribeUIButtonsSystem.h"
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Input.h"
-#include "engine/PointerEvents.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/ui/PointerEvents.h"
 #include "game/FlowComponents.h"
 
 namespace Quellbank {

@@ -2,9 +2,9 @@
 
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/Button.h"
-#include "engine/FrameHooks.h"
-#include "engine/Ref.h"
+#include "engine/base/FrameHooks.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/Button.h"
 #include "game/Environment.h"
 
 namespace Quellbank {

@@ -1,7 +1,7 @@
 #include "game/Test.h"
 
-#include "engine/Preferences.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 #include "game/Levels.h"
 
 namespace Quellbank {

@@ -1,8 +1,8 @@
 #include "game/TestSystem.h"
 
 #include "bridge/WorldExtensions.h"
-#include "engine/Input.h"
-#include "engine/Key.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "game/FlowComponents.h"
 
 namespace Quellbank {

@@ -5,7 +5,7 @@
 #include "ecs/Filter.h"
 #include "ecs/System.h"
 #include "ecs/World.h"
-#include "engine/Sequence.h"
+#include "engine/tween/Sequence.h"
 #include "game/CounterLabelComponents.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Collider.h"
-#include "engine/Fields.h"
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
 #include "game/EcsViewObject.h"
 
 // The scripts that stand for the game's scene objects in the world. The

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/CanvasGroup.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Image.h"
-#include "engine/Ref.h"
-#include "engine/Text.h"
-#include "engine/UiRect.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 
 namespace Quellbank {
 

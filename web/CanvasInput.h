@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Key.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 
 namespace Quellbank::Web {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/FontLocator.h"
 #include "web/PageFiles.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Key.h"
+#include "engine/input/Key.h"
 
 namespace Quellbank::Web {
 

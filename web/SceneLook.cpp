@@ -1,11 +1,11 @@
 #include "web/SceneLook.h"
 
 #include "app/StartButtonTap.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/UiRect.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UiRect.h"
 #include "game/GameplayRoot.h"
 #include "game/ViewScripts.h"
 

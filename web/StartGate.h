@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace Quellbank::Web {
 

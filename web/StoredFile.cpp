@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace Quellbank::Web {
 namespace {

@@ -20,9 +20,9 @@
 
 #include "app/HostOptions.h"
 #include "app/RunSession.h"
-#include "engine/FrameHooks.h"
-#include "engine/RecordingPublisher.h"
-#include "engine/Runtime.h"
+#include "engine/base/FrameHooks.h"
+#include "engine/base/RecordingPublisher.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/FrameClock.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"

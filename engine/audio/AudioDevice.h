@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Error.h"
-#include "engine/SoundMixer.h"
-#include "engine/SoundPlayer.h"
+#include "engine/base/Error.h"
+#include "engine/sound/SoundMixer.h"
+#include "engine/sound/SoundPlayer.h"
 
 namespace Engine::Audio {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace Engine::Render {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 
 namespace Engine::Render {
 

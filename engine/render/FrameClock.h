@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 namespace Engine::Render {
 

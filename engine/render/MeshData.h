@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "engine/MeshFilter.h"
+#include "engine/fx/MeshFilter.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RunnerPose.h"
 

@@ -5,16 +5,16 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/mat3x3.hpp>
 
-#include "engine/AnimationController.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleEffect.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/base/Log.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/AnimationController.h"
+#include "engine/fx/Material.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/render/RunnerPose.h"
 #include "engine/render/SceneShaders.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MeshFilter.h"
+#include "engine/fx/MeshFilter.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Instances.h"

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Rect.h"
-#include "engine/Text.h"
+#include "engine/base/Rect.h"
 #include "engine/render/GlyphSheet.h"
+#include "engine/ui/Text.h"
 
 namespace Engine::Render {
 

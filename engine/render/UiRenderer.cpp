@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/Transform.h"
-#include "engine/UiRaycast.h"
-#include "engine/UiRect.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UiRaycast.h"
+#include "engine/ui/UiRect.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/TextLayout.h"
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Rect.h"
-#include "engine/Text.h"
+#include "engine/base/Rect.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/GlyphSheetCache.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/ui/Text.h"
 
 namespace Engine {
 class Camera;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/Transform.h"
-#include "engine/UiRaycast.h"
-#include "engine/UiRect.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRaycast.h"
+#include "engine/ui/UiRect.h"
 
 namespace Engine::Render {
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Key.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 
 namespace Engine::Render {
 

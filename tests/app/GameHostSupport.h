@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/Host.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/core/Runtime.h"
 #include "game/GameTypes.h"
 
 namespace GameTest {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameHostSupport.h"
-#include "engine/Preferences.h"
+#include "engine/prefs/Preferences.h"
 
 namespace {
 

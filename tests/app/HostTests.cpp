@@ -16,11 +16,11 @@
 #include "app/ContentLocation.h"
 #include "app/Host.h"
 #include "app/HostOptions.h"
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Preferences.h"
 
 namespace {
 

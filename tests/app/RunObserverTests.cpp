@@ -15,9 +15,9 @@
 #include "app/HeadlessRun.h"
 #include "app/HostOptions.h"
 #include "app/RunObserver.h"
-#include "engine/Key.h"
-#include "engine/Log.h"
-#include "engine/UiRect.h"
+#include "engine/base/Log.h"
+#include "engine/input/Key.h"
+#include "engine/ui/UiRect.h"
 #include "game/GameTypes.h"
 
 namespace {

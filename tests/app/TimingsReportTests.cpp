@@ -8,7 +8,7 @@
 #include "app/HostOptions.h"
 #include "app/RunSession.h"
 #include "ecs/Systems.h"
-#include "engine/FrameTimings.h"
+#include "engine/base/FrameTimings.h"
 #include "game/ApplicationRoot.h"
 #include "game/GameplayRoot.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ecs/Ecs.h"
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace BridgeTest {
 

@@ -9,8 +9,8 @@
 #include "bridge/ComponentTypes.h"
 #include "bridge/PhysicsBridge.h"
 #include "bridge/PhysicsBridgeSystems.h"
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "tests/bridge/BridgeTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "bridge/PhysicsBridgeSystems.h"
 #include "bridge/RaycastComponents.h"
 #include "bridge/WorldExtensions.h"
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "tests/bridge/BridgeTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "bridge/RaycastComponents.h"
 #include "bridge/RaycastSystems.h"
 #include "bridge/WorldExtensions.h"
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 #include "tests/bridge/BridgeTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/ContentError.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/files/ContentError.h"
 
 namespace EngineTest {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Asset.h"
-#include "engine/Color.h"
-#include "engine/ContentFile.h"
-#include "engine/Fields.h"
-#include "engine/Template.h"
+#include "engine/base/Color.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Template.h"
+#include "engine/files/ContentFile.h"
 
 namespace EngineTest {
 

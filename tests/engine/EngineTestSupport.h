@@ -9,11 +9,11 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace EngineTest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AgentsInteractionsSupport.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"
 #include "game/GroupFormation.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AgentsInteractionsSupport.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AgentsInteractionsSupport.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameTestSupport.h"
-#include "engine/ContentError.h"
+#include "engine/files/ContentError.h"
 #include "game/Settings.h"
 #include "game/ViewScripts.h"
 

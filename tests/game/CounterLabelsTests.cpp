@@ -8,9 +8,9 @@
 
 #include "ScreensSupport.h"
 #include "bridge/WorldExtensions.h"
-#include "engine/Camera.h"
-#include "engine/Text.h"
-#include "engine/UiRect.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/Components.h"
 #include "game/CounterLabel.h"
 #include "game/CounterLabelPlace.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "CrowdSupport.h"
-#include "engine/Color.h"
-#include "engine/Ease.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Random.h"
+#include "engine/base/Color.h"
+#include "engine/base/Random.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/tween/Ease.h"
 #include "game/ChangeAgentsCountSystem.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "bridge/WorldExtensions.h"
 #include "ecs/Systems.h"
 #include "ecs/World.h"
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/Components.h"
 #include "game/ViewScripts.h"
 

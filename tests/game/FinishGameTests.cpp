@@ -10,11 +10,11 @@
 
 #include "ScreensSupport.h"
 #include "bridge/WorldExtensions.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/RecordingPublisher.h"
-#include "engine/Text.h"
-#include "engine/UiRect.h"
+#include "engine/base/RecordingPublisher.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "game/FlowComponents.h"
 #include "game/StairMultiplier.h"
 

@@ -9,8 +9,8 @@
 
 #include "ScreensSupport.h"
 #include "bridge/WorldExtensions.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/FlowComponents.h"
 #include "game/MarkerScripts.h"
 

@@ -5,9 +5,9 @@
 
 #include "CrowdSupport.h"
 #include "GameTestSupport.h"
-#include "engine/Ease.h"
-#include "engine/ScriptedInput.h"
-#include "engine/Tweens.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
 #include "game/HandleInputSystem.h"
 #include "game/Settings.h"
 #include "game/ViewScripts.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestSupport.h"
-#include "engine/Preferences.h"
+#include "engine/prefs/Preferences.h"
 #include "game/Levels.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FinaleSupport.h"
-#include "engine/AnimationController.h"
-#include "engine/RigidBody.h"
+#include "engine/fx/AnimationController.h"
+#include "engine/physics/RigidBody.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "GameTestSupport.h"
 #include "SoundSupport.h"
 #include "app/Autopilot.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SoundMixer.h"
+#include "engine/base/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/sound/SoundMixer.h"
 #include "game/Settings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/SoundPlayer.h"
+#include "engine/sound/SoundPlayer.h"
 
 namespace Engine {
 // Effects by name in the tests' messages.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "GameTestSupport.h"
-#include "engine/Key.h"
+#include "engine/input/Key.h"
 #include "game/Rotate.h"
 #include "game/StairsGenerator.h"
 

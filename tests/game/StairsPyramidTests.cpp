@@ -10,8 +10,8 @@
 
 #include "FinaleSupport.h"
 #include "bridge/PhysicsBridge.h"
-#include "engine/ParticleEffect.h"
-#include "engine/RigidBody.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/physics/RigidBody.h"
 #include "game/Confetti.h"
 #include "game/CounterLabel.h"
 #include "game/Levels.h"

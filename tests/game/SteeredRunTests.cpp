@@ -7,11 +7,11 @@
 
 #include "GameTestSupport.h"
 #include "app/Autopilot.h"
-#include "engine/ScriptedInput.h"
-#include "engine/Transform.h"
-#include "game/ViewScripts.h"
+#include "engine/core/Transform.h"
+#include "engine/input/ScriptedInput.h"
 #include "game/StairStep.h"
 #include "game/StairsTrophy.h"
+#include "game/ViewScripts.h"
 
 namespace {
 

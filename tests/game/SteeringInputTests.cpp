@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "CrowdSupport.h"
-#include "engine/Ease.h"
-#include "engine/Tweens.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
 #include "game/HandleInputSystem.h"
 
 namespace {

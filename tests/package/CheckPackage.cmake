@@ -16,7 +16,7 @@ run("the install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}"
 
 # Headers keep the folder paths the sources include them by; the renderer is
 # not part of the package, and neither is the game.
-foreach(header ecs/World.h engine/Runtime.h bridge/SceneBridge.h bridge/PhysicsBridge.h)
+foreach(header ecs/World.h engine/core/Runtime.h bridge/SceneBridge.h bridge/PhysicsBridge.h)
   if(NOT EXISTS "${prefix}/include/quellbank/${header}")
     message(FATAL_ERROR "the install has no include/quellbank/${header}")
   endif()

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Input.h"
-#include "engine/Key.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "web/CanvasInput.h"
 #include "web/KeyCodes.h"
 

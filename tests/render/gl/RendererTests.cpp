@@ -6,18 +6,13 @@
 #include <memory>
 #include <set>
 
-#include "engine/AnimationController.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleEffect.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/UiRect.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/AnimationController.h"
+#include "engine/fx/MeshFilter.h"
+#include "engine/fx/MeshRenderer.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/render/FontLocator.h"
 #include "engine/render/GlyphSheetCache.h"
 #include "engine/render/RenderError.h"
@@ -25,6 +20,11 @@
 #include "engine/render/RunnerPose.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 
 namespace {
 

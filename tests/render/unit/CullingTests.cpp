@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "engine/MeshFilter.h"
+#include "engine/fx/MeshFilter.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshData.h"
 

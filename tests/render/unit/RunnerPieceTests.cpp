@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/MeshFilter.h"
+#include "engine/fx/MeshFilter.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RunnerPose.h"
 

@@ -6,9 +6,9 @@
 #include <glm/geometric.hpp>
 #include <thread>
 
-#include "engine/ContentError.h"
-#include "engine/MeshFilter.h"
-#include "engine/Runtime.h"
+#include "engine/core/Runtime.h"
+#include "engine/files/ContentError.h"
+#include "engine/fx/MeshFilter.h"
 #include "engine/render/FrameClock.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RunnerPose.h"

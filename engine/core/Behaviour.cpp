@@ -1,0 +1,15 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return GetScene().StartRoutine(*this, std::move(routine));
+}
+
+void Behaviour::StopAllRoutines() {
+    GetScene().Routines().StopOwnedBy(*this);
+}
+
+}  // namespace Engine

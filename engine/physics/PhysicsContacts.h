@@ -1,0 +1,130 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+class btDispatcher;
+
+namespace Engine {
+
+class Collider;
+class Component;
+class ContactHandler;
+class RigidBody;
+class SceneObject;
+
+namespace Detail {
+
+struct ColliderLink;
+
+// The begin, stay and end bookkeeping of a physics world's contacts over
+// Bullet's manifolds, and their delivery to the ContactHandler components.
+class ContactTracker {
+  public:
+    enum class Phase { Enter, Stay, Exit };
+
+    struct Party {
+        Ref<Engine::Collider> Collider;
+        // The body the collider moved with at the time, if any.
+        Ref<RigidBody> Body;
+        glm::vec3 Velocity{0.0f};
+    };
+
+    struct Contact {
+        bool Trigger = false;
+        Phase When = Phase::Enter;
+        // A joined the world before B.
+        Party A;
+        Party B;
+        glm::vec3 ImpulseOnA{0.0f};
+    };
+
+    // After a step: what its touching points begin, keep and end, with the
+    // contacts of colliders that left since the step before, written to
+    // contacts (emptied first). A pair that goes on is left out when nobody
+    // on either side listens to its Stays.
+    void Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts);
+    // The collider leaves the world: its contacts end after the next step.
+    // Costs what its own pairs do, however many others touch.
+    void End(const ColliderLink& link);
+    // As End, with no one told.
+    void Drop(const ColliderLink& link);
+
+    // Tells both parties of each contact, in order. Not reentrant: a world's
+    // step cannot run inside its own.
+    void Deliver(const std::vector<Contact>& contacts);
+
+  private:
+    struct Key {
+        std::uint64_t Low = 0;
+        std::uint64_t High = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    // In touching_, one whose A is null has ended since the last step.
+    struct Touch {
+        Key Pair;
+        bool Trigger = false;
+        ColliderLink* A = nullptr;
+        ColliderLink* B = nullptr;
+        glm::vec3 ImpulseOnA{0.0f};
+    };
+    // Where a pair sits in the step's list while it is being gathered; a slot
+    // belongs to this step when its stamp is the step's.
+    struct Slot {
+        Key Pair;
+        std::uint32_t Index = 0;
+        std::uint32_t Stamp = 0;
+    };
+    // What is known of one type of handler; found on its first use.
+    struct HandlerKind;
+    struct Handler {
+        Ref<Component> Owner;
+        ContactHandler* Interface = nullptr;
+        HandlerKind* Kind = nullptr;
+    };
+    struct KnownHandlers {
+        Ref<SceneObject> Object;
+        std::uint64_t Components = 0;  // the object's ComponentsVersion when found
+        std::vector<Handler> Handlers;
+    };
+
+    static Contact Make(const Touch& touch, Phase when);
+    static HandlerKind& KindOf(const Component& component);
+    Touch& TouchFor(const Key& pair);
+    void Index();
+    // Ends the touching pairs of link, telling the world (exit) or not.
+    void Close(const ColliderLink& link, bool exit);
+    bool WantsStays(const Touch& touch);
+    bool ListensToStays(ColliderLink& link, bool trigger);
+    bool AnyListens(const SceneObject& object, bool trigger);
+    // Counts what has been learnt of handler types, so answers found before
+    // are known to be out of date.
+    static std::uint64_t learned_;
+    void Rehash(std::size_t size);
+    const std::vector<Handler>& HandlersOf(const SceneObject& object);
+    void Tell(const Contact& contact, const Party& self, const Party& other, glm::vec3 impulse);
+
+    // Ordered by join order, so contacts are told the same way every run.
+    std::vector<Touch> touching_;
+    // Stamps the colliders' lists of places in touching_ as its own.
+    std::uint64_t touchingStamp_ = 0;
+    std::vector<Contact> ended_;
+    // Kept from step to step so that gathering allocates nothing.
+    std::vector<Touch> now_;
+    std::vector<Slot> slots_;
+    std::uint32_t stamp_ = 0;
+    // The handlers of each object, found once and found again only when its
+    // components change: a crowd standing on a floor reports a contact for
+    // every agent in every step. Only this world's delivery reads or changes
+    // it, so a call may walk an entry while handlers run.
+    std::unordered_map<const SceneObject*, KnownHandlers> handlers_;
+    std::size_t handlerLimit_ = 4096;
+};
+
+}  // namespace Detail
+}  // namespace Engine

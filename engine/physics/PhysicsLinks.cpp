@@ -1,0 +1,332 @@
+#include "engine/physics/PhysicsLinks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+
+namespace Engine::Detail {
+namespace {
+
+// Shapes never shrink to nothing, so a scale of zero leaves a tiny shape
+// instead of a degenerate one.
+constexpr float SmallestExtent = 1.0e-4f;
+// Bullet's usual collision margin, smaller on boxes thinner than it.
+constexpr float BoxMargin = 0.04f;
+// Relative poses are recomputed through matrices every step and carry
+// rounding noise that must not count as a change.
+constexpr float Tolerance = 1.0e-5f;
+
+bool Near(float a, float b) {
+    return std::abs(a - b) <= Tolerance * std::max({1.0f, std::abs(a), std::abs(b)});
+}
+
+bool Near(glm::vec3 a, glm::vec3 b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
+
+bool Near(glm::quat a, glm::quat b) {
+    // q and -q are the same turn.
+    const bool same = Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w);
+    return same || (Near(a.x, -b.x) && Near(a.y, -b.y) && Near(a.z, -b.z) && Near(a.w, -b.w));
+}
+
+struct Side {
+    const BodyLink* Body = nullptr;
+    bool Trigger = false;
+};
+
+Side SideOf(const btCollisionObject& object) {
+    if (const ColliderLink* collider = ColliderLinkOf(object)) {
+        return {collider->Owner, collider->Trigger};
+    }
+    return {BodyLinkOf(object), false};
+}
+
+}  // namespace
+
+Pose TransformPose(const Transform& transform) {
+    return {transform.Position(), transform.Rotation()};
+}
+
+void ParentFrame::Look(const Transform& parent) {
+    const std::uint64_t stamp = parent.LastMove();
+    if (&parent != parent_ || stamp != stamp_) {
+        parent_ = &parent;
+        stamp_ = stamp;
+        haveWorld_ = false;
+        haveLocal_ = false;
+    }
+}
+
+glm::vec3 ParentFrame::PositionOf(const Transform& transform) {
+    const Transform* parent = transform.Parent();
+    if (parent == nullptr) {
+        return transform.LocalPosition();
+    }
+    Look(*parent);
+    if (!haveWorld_) {
+        toWorld_ = parent->LocalToWorldMatrix();
+        haveWorld_ = true;
+    }
+    return glm::vec3(toWorld_ * glm::vec4(transform.LocalPosition(), 1.0f));
+}
+
+void ParentFrame::SetPosition(Transform& transform, glm::vec3 position) {
+    const Transform* parent = transform.Parent();
+    if (parent == nullptr) {
+        transform.SetLocalPosition(position);
+        return;
+    }
+    Look(*parent);
+    if (!haveLocal_) {
+        toLocal_ = parent->WorldToLocalMatrix();
+        haveLocal_ = true;
+    }
+    transform.SetLocalPosition(glm::vec3(toLocal_ * glm::vec4(position, 1.0f)));
+}
+
+Pose ParentFrame::PoseOf(const Transform& transform) {
+    return {PositionOf(transform), transform.Rotation()};
+}
+
+Pose ShapeFrame(const Collider& collider) {
+    const Transform& transform = collider.GetTransform();
+    return {transform.TransformPoint(collider.Center()), transform.Rotation()};
+}
+
+Pose RelativePose(const Pose& body, const Pose& frame) {
+    const glm::quat inverse = glm::conjugate(body.Rotation);
+    return {inverse * (frame.Position - body.Position), glm::normalize(inverse * frame.Rotation)};
+}
+
+Pose Compose(const Pose& body, const Pose& frame) {
+    return {body.Position + body.Rotation * frame.Position,
+            glm::normalize(body.Rotation * frame.Rotation)};
+}
+
+btTransform BodyLink::BulletPose(const Pose& object) const {
+    return ToBullet(Direct ? Compose(object, Offset) : object);
+}
+
+Pose BodyLink::ObjectPose(const btTransform& body) const {
+    const Pose pose = FromBullet(body);
+    if (!Direct) {
+        return pose;
+    }
+    const glm::quat rotation = glm::normalize(pose.Rotation * glm::conjugate(Offset.Rotation));
+    return {pose.Position - rotation * Offset.Position, rotation};
+}
+
+bool NearlySame(const Pose& a, const Pose& b) {
+    return Near(a.Position, b.Position) && Near(a.Rotation, b.Rotation);
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, glm::vec3 scale) {
+    const ColliderShape shape = collider.LocalShape();
+    const glm::vec3 size = glm::abs(scale);
+    switch (shape.Form) {
+        case ColliderShape::Kind::Box: {
+            const glm::vec3 half = glm::max(shape.Size * size * 0.5f, glm::vec3(SmallestExtent));
+            auto box = std::make_unique<btBoxShape>(ToBullet(half));
+            box->setMargin(std::min({BoxMargin, half.x, half.y, half.z}));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float radius = shape.Radius * std::max({size.x, size.y, size.z});
+            return std::make_unique<btSphereShape>(std::max(radius, SmallestExtent));
+        }
+        case ColliderShape::Kind::Capsule:
+            break;
+    }
+    const int along = static_cast<int>(shape.Along);
+    const float across = std::max(size[(along + 1) % 3], size[(along + 2) % 3]);
+    const float radius = std::max(shape.Radius * across, SmallestExtent);
+    // Bullet measures a capsule between the centres of its caps.
+    const float between = std::max(shape.Height * size[along] - 2.0f * radius, 0.0f);
+    switch (shape.Along) {
+        case Axis::X:
+            return std::make_unique<btCapsuleShapeX>(radius, between);
+        case Axis::Z:
+            return std::make_unique<btCapsuleShapeZ>(radius, between);
+        case Axis::Y:
+            break;
+    }
+    return std::make_unique<btCapsuleShape>(radius, between);
+}
+
+ColliderLink* ColliderLinkOf(const btCollisionObject& object) {
+    return object.getUserIndex() == static_cast<int>(LinkKind::Collider)
+               ? static_cast<ColliderLink*>(object.getUserPointer())
+               : nullptr;
+}
+
+BodyLink* BodyLinkOf(const btCollisionObject& object) {
+    return object.getUserIndex() == static_cast<int>(LinkKind::Body)
+               ? static_cast<BodyLink*>(object.getUserPointer())
+               : nullptr;
+}
+
+ColliderLink* ColliderAt(const btCollisionObject& object, int childIndex) {
+    if (ColliderLink* collider = ColliderLinkOf(object)) {
+        return collider;
+    }
+    const BodyLink* body = BodyLinkOf(object);
+    if (body == nullptr || body->Children.empty()) {
+        return nullptr;
+    }
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < body->Children.size()) {
+        return body->Children[static_cast<std::size_t>(childIndex)];
+    }
+    return body->Children.size() == 1 ? body->Children.front() : nullptr;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) const {
+    if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
+        (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0) {
+        return false;
+    }
+    const Side a = SideOf(*static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const Side b = SideOf(*static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    if (a.Body == nullptr && b.Body == nullptr) {
+        return false;
+    }
+    if (a.Body == b.Body) {
+        return false;
+    }
+    if (a.Trigger || b.Trigger) {
+        return true;
+    }
+    return (a.Body != nullptr && a.Body->IsDynamic()) || (b.Body != nullptr && b.Body->IsDynamic());
+}
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
+                                                btBroadphaseProxy* proxy1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (pair != nullptr && getNumOverlappingPairs() != before) {
+        partners_[proxy0].insert(proxy1);
+        partners_[proxy1].insert(proxy0);
+    }
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                       btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* data = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    if (getNumOverlappingPairs() != before) {
+        for (auto [from, to] : {std::pair{proxy0, proxy1}, std::pair{proxy1, proxy0}}) {
+            if (const auto it = partners_.find(from); it != partners_.end()) {
+                it->second.erase(to);
+                if (it->second.empty()) {
+                    partners_.erase(it);
+                }
+            }
+        }
+    }
+    return data;
+}
+
+std::vector<int> PairCache::PlacesOf(btBroadphaseProxy* proxy) {
+    std::vector<int> places;
+    const auto it = partners_.find(proxy);
+    if (it == partners_.end()) {
+        return places;
+    }
+    places.reserve(it->second.size());
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (btBroadphaseProxy* other : it->second) {
+        if (const btBroadphasePair* pair = findPair(proxy, other)) {
+            places.push_back(static_cast<int>(pair - first));
+        }
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    // Bullet's walk cleans them from the front; letting go of their manifolds
+    // in that order keeps the dispatcher's list as it would be.
+    for (const int place : PlacesOf(proxy)) {
+        cleanOverlappingPair(getOverlappingPairArray()[place], dispatcher);
+    }
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                      btDispatcher* dispatcher) {
+    // Bullet's walk removes the first of them, moving the last pair of the
+    // array into its place, and looks at that place again: so the last one
+    // goes next when it is one of them too, and otherwise the next from the
+    // front.
+    const std::vector<int> places = PlacesOf(proxy);
+    std::size_t front = 0;
+    std::size_t back = places.size();
+    while (front < back) {
+        const int place = places[front];
+        const int last = getNumOverlappingPairs() - 1;
+        btBroadphasePair& pair = getOverlappingPairArray()[place];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        if (place != last && places[back - 1] == last) {
+            --back;
+        } else {
+            ++front;
+        }
+    }
+    partners_.erase(proxy);
+}
+
+std::size_t PairCache::PairsOf(const btBroadphaseProxy* proxy) const {
+    const auto it = partners_.find(proxy);
+    return it == partners_.end() ? 0 : it->second.size();
+}
+
+void DynamicsWorld::NoteAdded(btRigidBody* body, int before) {
+    if (m_nonStaticRigidBodies.size() != before) {
+        moving_[body] = m_nonStaticRigidBodies.size() - 1;
+    }
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body, before);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body, before);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    if (const auto it = moving_.find(body); it != moving_.end()) {
+        // As Bullet's own removal: the last body takes the place of the one
+        // that goes.
+        const int place = it->second;
+        moving_.erase(it);
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        if (place != last) {
+            m_nonStaticRigidBodies.swap(place, last);
+            moving_[m_nonStaticRigidBodies[place]] = place;
+        }
+        m_nonStaticRigidBodies.pop_back();
+    }
+    btCollisionWorld::removeCollisionObject(body);
+}
+
+BulletWorld::BulletWorld()
+    : Dispatcher(&Configuration),
+      Broadphase(Pairs),
+      World(&Dispatcher, &Broadphase, &Solver, &Configuration) {
+    Pairs.setOverlapFilterCallback(&Filter);
+    // Every step places every object's bounds in the broadphase before it
+    // looks for pairs; the sync before a step relies on it.
+    World.setForceUpdateAllAabbs(true);
+}
+
+BulletWorld::~BulletWorld() = default;
+
+}  // namespace Engine::Detail

@@ -1,0 +1,278 @@
+#pragma once
+
+// The physics world's own records of its colliders and bodies, and the Bullet
+// objects behind them. Only the physics sources include this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/physics/PhysicsBroadphase.h"
+
+namespace Engine {
+
+class Collider;
+class Physics;
+class RigidBody;
+class SceneObject;
+class Transform;
+
+namespace Detail {
+
+struct BodyLink;
+struct ColliderLink;
+
+inline btVector3 ToBullet(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 FromBullet(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBullet(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat FromBullet(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// A place and a turn in world space (or relative to a body).
+struct Pose {
+    glm::vec3 Position{0.0f};
+    glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool operator==(const Pose&) const = default;
+};
+
+inline btTransform ToBullet(const Pose& pose) {
+    return btTransform(ToBullet(pose.Rotation), ToBullet(pose.Position));
+}
+inline Pose FromBullet(const btTransform& t) {
+    return {FromBullet(t.getOrigin()), FromBullet(t.getRotation())};
+}
+
+// The transform's own pose, without scale.
+Pose TransformPose(const Transform& transform);
+// The world matrices of the parent asked about last, kept while it does not
+// move: the members of a crowd share one parent, and each of their poses
+// would otherwise walk its chain again, and each of their placings invert it.
+// Only for a stretch of work in which no code but the world's runs.
+class ParentFrame {
+  public:
+    // As transform.Position() and transform.SetPosition(position) compute them.
+    glm::vec3 PositionOf(const Transform& transform);
+    void SetPosition(Transform& transform, glm::vec3 position);
+    Pose PoseOf(const Transform& transform);
+
+  private:
+    void Look(const Transform& parent);
+
+    const Transform* parent_ = nullptr;
+    std::uint64_t stamp_ = 0;
+    bool haveWorld_ = false;
+    bool haveLocal_ = false;
+    glm::mat4 toWorld_{1.0f};
+    glm::mat4 toLocal_{1.0f};
+};
+
+// Where a collider's shape sits in the world: its centre (scaled with the
+// object) and the object's rotation.
+Pose ShapeFrame(const Collider& collider);
+// frame as seen from body.
+Pose RelativePose(const Pose& body, const Pose& frame);
+// frame seen from body, back in the world.
+Pose Compose(const Pose& body, const Pose& frame);
+// Equal but for the rounding noise of recomputing a relative pose.
+bool NearlySame(const Pose& a, const Pose& b);
+
+// A Bullet shape for the collider's form at this world scale.
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, glm::vec3 scale);
+
+// A change stamp no transform or world ever shows.
+inline constexpr std::uint64_t NeverSeen = ~std::uint64_t{0};
+
+// What a Bullet object's user index says its user pointer is.
+enum class LinkKind { Collider = 1, Body = 2 };
+
+struct ColliderLink {
+    Collider* Component = nullptr;
+    Physics* World = nullptr;
+    // Join order: contacts are keyed by it and told in its order.
+    std::uint64_t Sequence = 0;
+    // Its place in the world's list of colliders.
+    std::size_t Slot = 0;
+    // The body it moves with, or null for a static collider.
+    BodyLink* Owner = nullptr;
+
+    // What the Bullet side was built from; a change rebuilds it.
+    bool Built = false;
+    bool Trigger = false;
+    int Layer = 0;
+    unsigned Version = 0;
+    glm::vec3 Scale{1.0f};
+    // The collider's centre as last placed.
+    glm::vec3 Center{0.0f};
+    // What its transform's stamps and the world's bodies were when it was
+    // last checked: while the turns and the bodies stay, so do its owner and
+    // scale; while nothing moves either, so does its place.
+    std::uint64_t SeenTurn = NeverSeen;
+    std::uint64_t SeenMove = NeverSeen;
+    std::uint64_t SeenBodies = NeverSeen;
+
+    std::unique_ptr<btCollisionShape> Shape;
+    // Its own Bullet object: for a static collider, and for a trigger that
+    // rides on a body (a trigger cannot share the body's object, which pushes).
+    // Null for a solid collider, which is a child of its body's compound.
+    std::unique_ptr<btCollisionObject> Object;
+    // Its place in the body's compound, or -1.
+    int ChildIndex = -1;
+    // Static: the world pose handed to Bullet. On a body: the pose relative
+    // to the body.
+    Pose Placed;
+
+    // Where its pairs sit in the contact tracker's list of touching pairs, for
+    // the list of that stamp only.
+    std::vector<std::uint32_t> Touches;
+    std::uint64_t TouchesStamp = 0;
+
+    // Whether anyone on its side hears its trigger and collision Stays, as
+    // found when its object's and its body object's components were as these
+    // versions say and the tracker knew as much of handler types as Learned.
+    struct StayListeners {
+        std::uint64_t Own = NeverSeen;
+        std::uint64_t Carrier = NeverSeen;
+        std::uint64_t Learned = NeverSeen;
+        const SceneObject* CarrierObject = nullptr;
+        bool Trigger = true;
+        bool Collision = true;
+    } Stays;
+
+    bool IsStatic() const { return Owner == nullptr; }
+};
+
+struct BodyLink {
+    RigidBody* Component = nullptr;
+    Physics* World = nullptr;
+    const SceneObject* Object = nullptr;
+    // Its place in the world's list of bodies.
+    std::size_t Slot = 0;
+    // A second body on an object that already has one takes no part.
+    bool Waiting = false;
+
+    std::unique_ptr<btRigidBody> Body;
+    // A compound of the solid colliders, an empty shape without any, or none
+    // of its own when the body is Direct.
+    std::unique_ptr<btCollisionShape> Shape;
+    // The body's one solid collider sits on its own object and Bullet's body
+    // is that collider's shape, placed at Offset from the object; a compound
+    // of one child would cost a second pair test for every contact. Only when
+    // the body cannot turn about its object's origin, or the shape sits on it.
+    bool Direct = false;
+    Pose Offset;
+    std::vector<ColliderLink*> Children;
+    std::vector<ColliderLink*> Riders;
+    bool ShapeStale = true;
+    // A child moved within the compound: the body's bounds need updating.
+    bool BoundsStale = false;
+    // The Bullet body must be placed again though the object did not move
+    // (a Direct body's offset changed).
+    bool Replace = false;
+    // A rider's place on the body changed.
+    bool RidersStale = false;
+
+    // The settings the Bullet body was made with.
+    unsigned Version = 0;
+    bool Kinematic = false;
+    int Layer = 0;
+    // The transform's pose as last handed to the body or taken from it, and
+    // the transform's change stamp then: an unchanged stamp is an unchanged pose.
+    Pose Synced;
+    std::uint64_t SeenMove = NeverSeen;
+    // The linear velocity as the current step began.
+    glm::vec3 StepVelocity{0.0f};
+
+    bool IsDynamic() const { return !Kinematic; }
+    // Where Bullet's body sits for the object's pose, and back.
+    btTransform BulletPose(const Pose& object) const;
+    Pose ObjectPose(const btTransform& body) const;
+};
+
+// The collider a touching point or a ray hit names: an object's own collider,
+// or the child of a body's compound at childIndex.
+ColliderLink* ColliderAt(const btCollisionObject& object, int childIndex);
+// The collider or body behind a Bullet object.
+ColliderLink* ColliderLinkOf(const btCollisionObject& object);
+BodyLink* BodyLinkOf(const btCollisionObject& object);
+
+// Only pairs that can report a contact are handed to the narrow phase: their
+// layers meet, at least one moves with a body, they are not parts of one
+// body, and two solids need a dynamic body between them.
+class PairFilter final : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                 btBroadphaseProxy* proxy1) const override;
+};
+
+// Bullet's pair cache, which knows the pairs of each proxy: Bullet's own walks
+// every pair in the world to let go of one proxy, so each object that left a
+// crowd cost as much as the crowd. The pairs are let go of in the order
+// Bullet's walk would take, so the world steps on exactly as it would have.
+class PairCache final : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+
+    // The number of pairs proxy is part of.
+    std::size_t PairsOf(const btBroadphaseProxy* proxy) const;
+
+  private:
+    // Where the pairs of proxy sit in the pair array, first to last.
+    std::vector<int> PlacesOf(btBroadphaseProxy* proxy);
+
+    std::unordered_map<const btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+};
+
+// Bullet's dynamics world with a removal that knows where each moving body
+// sits in its list, where Bullet's searches the list from the front. The list
+// changes as Bullet's own removal would change it.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+  private:
+    void NoteAdded(btRigidBody* body, int before);
+
+    std::unordered_map<const btRigidBody*, int> moving_;
+};
+
+// Bullet's parts, in the order they must be made (and the reverse of the
+// order they must go).
+struct BulletWorld {
+    BulletWorld();
+    ~BulletWorld();
+
+    PairFilter Filter;
+    PairCache Pairs;
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher;
+    LayeredBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    DynamicsWorld World;
+};
+
+}  // namespace Detail
+}  // namespace Engine

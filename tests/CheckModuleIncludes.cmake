@@ -1,0 +1,18 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DMODULES=<list file> -P CheckModuleIncludes.cmake: the include rule of
+# the engine's modules, for the sources as they are now.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/QbModuleIncludes.cmake)
+file(STRINGS "${MODULES}" lines)
+if(NOT lines)
+  message(FATAL_ERROR "no engine modules listed in ${MODULES}")
+endif()
+foreach(line IN LISTS lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 0 module)
+  list(GET fields 1 folder)
+  list(GET fields 2 reach)
+  string(REPLACE "," ";" reach "${reach}")
+  qb_check_module_includes(${module} ${folder} ${reach})
+endforeach()
+list(LENGTH lines count)
+message(STATUS "${count} engine modules include only from below")

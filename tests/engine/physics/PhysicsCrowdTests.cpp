@@ -1,0 +1,348 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "PhysicsTestSupport.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+using Engine::Ref;
+using Engine::RigidBody;
+using Engine::SceneObject;
+using Engine::Transform;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+// A floor whose top is at y = 0 and a row of balls resting on it, in join
+// order: the shape of a crowd that loses members in the middle.
+class Crowds : public PhysicsTest::PhysicsFixture {
+  protected:
+    void Row(int count) {
+        floor = Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+        for (int i = 0; i < count; ++i) {
+            balls.push_back(Ball("ball" + std::to_string(i), {1.5f * float(i), 0.5f, 0}));
+        }
+        Frames(3);
+        journal.Lines.clear();
+    }
+    // What the balls were told in the last frame (the floor's lines mirror them).
+    std::vector<std::string> BallLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : journal.Lines) {
+            if (line.rfind("ball", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    Ref<SceneObject> floor;
+    std::vector<Ref<SceneObject>> balls;
+};
+
+TEST_F(Crowds, LeavingMembersKeepTheOrderContactsAreToldIn) {
+    Row(6);
+    balls[4]->GetComponent<Engine::SphereCollider>()->SetEnabled(false);
+    balls[1]->GetComponent<Engine::SphereCollider>()->SetEnabled(false);
+    Engine::DestroyImmediate(balls[2]);
+    Frames(1);
+    // Ends in the order the colliders left, then the rest in join order; a
+    // destroyed member ends without a word.
+    EXPECT_THAT(BallLines(),
+                ElementsAre("ball4: collision exit floor", "ball1: collision exit floor",
+                            "ball0: collision stay floor", "ball3: collision stay floor",
+                            "ball5: collision stay floor"));
+
+    // One that comes back joins behind everyone else.
+    balls[1]->GetComponent<Engine::SphereCollider>()->SetEnabled(true);
+    journal.Lines.clear();
+    Frames(1);
+    EXPECT_THAT(BallLines(),
+                ElementsAre("ball0: collision stay floor", "ball3: collision stay floor",
+                            "ball5: collision stay floor", "ball1: collision enter floor"));
+
+    // Most of the crowd goes at once; the world goes on with the others.
+    for (int i : {0, 3}) {
+        Engine::DestroyImmediate(balls[i]);
+    }
+    journal.Lines.clear();
+    Frames(2);
+    EXPECT_THAT(BallLines(),
+                ElementsAre("ball5: collision stay floor", "ball1: collision stay floor",
+                            "ball5: collision stay floor", "ball1: collision stay floor"));
+    EXPECT_NEAR(balls[5]->GetTransform().Position().y, 0.5f, 0.02f);
+}
+
+TEST_F(Crowds, AFloorThatGoesEndsEveryonesContact) {
+    Row(5);
+    Engine::DestroyImmediate(balls[3]);
+    floor->GetComponent<Engine::BoxCollider>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_THAT(BallLines(),
+                ElementsAre("ball0: collision exit floor", "ball1: collision exit floor",
+                            "ball2: collision exit floor", "ball4: collision exit floor"));
+    journal.Lines.clear();
+    Frames(30);
+    EXPECT_THAT(BallLines(), IsEmpty());
+    EXPECT_LT(balls[0]->GetTransform().Position().y, 0.0f);
+}
+
+// Overrides the begins and ends only.
+class EnterExitLog final : public Engine::Component, public Engine::ContactHandler {
+  public:
+    void OnCollisionEnter(const Engine::Collision&) override { ++Enters; }
+    void OnCollisionExit(const Engine::Collision&) override { ++Exits; }
+    void OnTriggerEnter(Engine::Collider&) override { ++Enters; }
+    void OnTriggerExit(Engine::Collider&) override { ++Exits; }
+    int Enters = 0;
+    int Exits = 0;
+};
+
+TEST_F(Crowds, StaysGoOnlyToThoseWhoListenAndBeginsAndEndsToAll) {
+    auto ground = Object("ground", {0, -0.5f, 0});
+    ground->AddComponent<Engine::BoxCollider>()->SetSize({20, 1, 20});
+    auto zone = Object("zone", {5, 0.5f, 0});
+    auto box = zone->AddComponent<Engine::BoxCollider>();
+    box->SetSize({2, 2, 2});
+    box->SetTrigger(true);
+    auto ball = Object("ball", {0, 0.5f, 0});
+    ball->AddComponent<Engine::SphereCollider>();
+    ball->AddComponent<RigidBody>();
+    auto quiet = ball->AddComponent<EnterExitLog>();
+
+    Frames(10);
+    EXPECT_EQ(quiet->Enters, 1);
+    EXPECT_EQ(quiet->Exits, 0);
+
+    // A listener that comes later hears the Stays from the next step on.
+    ball->AddComponent<PhysicsTest::ContactLog>();
+    Frames(2);
+    EXPECT_EQ(journal.Count("ball: collision stay ground"), 2);
+
+    ball->GetTransform().SetPosition({5, 1, 0});
+    ball->GetComponent<RigidBody>()->SetUseGravity(false);
+    ball->GetComponent<RigidBody>()->SetVelocity(glm::vec3(0.0f));
+    Frames(2);
+    EXPECT_EQ(quiet->Enters, 2);
+    EXPECT_EQ(quiet->Exits, 1);
+    EXPECT_EQ(journal.Count("ball: trigger enter zone"), 1);
+    EXPECT_EQ(journal.Count("ball: trigger stay zone"), 1);
+}
+
+// A body whose one collider sits on its own object, at a centre and a scale:
+// wherever the shape sits, the object rests where the shape puts it and turns,
+// if it can, about its own origin.
+struct Placement {
+    const char* Name;
+    glm::vec3 Center;
+    float Scale;
+    bool Frozen;
+    bool UnderParent;
+};
+
+class ShapesOnTheirBody : public Crowds, public testing::WithParamInterface<Placement> {};
+
+TEST_P(ShapesOnTheirBody, RestWhereTheShapePutsThem) {
+    const Placement& p = GetParam();
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Transform* parent = nullptr;
+    if (p.UnderParent) {
+        auto holder = Object("holder", {3, 0, 0});
+        holder->GetTransform().SetLocalScale(glm::vec3(p.Scale));
+        parent = &holder->GetTransform();
+    }
+    auto ball = Object("ball", {1, 2, 0}, parent);
+    if (!p.UnderParent) {
+        ball->GetTransform().SetLocalScale(glm::vec3(p.Scale));
+    }
+    ball->AddComponent<Engine::SphereCollider>()->SetCenter(p.Center);
+    auto body = ball->AddComponent<RigidBody>();
+    for (Engine::Axis axis : {Engine::Axis::X, Engine::Axis::Y, Engine::Axis::Z}) {
+        body->SetRotationFrozen(axis, p.Frozen);
+    }
+    const glm::vec3 start = ball->GetTransform().Position();
+    Frames(100);
+    const glm::vec3 rest = ball->GetTransform().Position();
+    EXPECT_NEAR(rest.y, 0.5f * p.Scale - p.Center.y * p.Scale, 0.03f);
+    EXPECT_NEAR(rest.x, start.x, 0.03f);
+    EXPECT_NEAR(rest.z, start.z, 0.03f);
+
+    // A new centre moves the shape, not the object.
+    ball->GetComponent<Engine::SphereCollider>()->SetCenter(p.Center + glm::vec3(0, 0.25f, 0));
+    Frames(60);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f * p.Scale - (p.Center.y + 0.25f) * p.Scale,
+                0.03f);
+
+    // Turned by code in the air, it turns about its origin.
+    body->SetUseGravity(false);
+    ball->GetTransform().SetPosition(rest + glm::vec3(0, 5, 0));
+    ball->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    body->SetVelocity(glm::vec3(0.0f));
+    Frames(2);
+    const glm::vec3 turned = ball->GetTransform().Position();
+    EXPECT_NEAR(turned.x, rest.x, 1e-3f);
+    EXPECT_NEAR(turned.y, rest.y + 5, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, ShapesOnTheirBody,
+    testing::Values(Placement{"AtTheOrigin", {0, 0, 0}, 1, false, false},
+                    Placement{"RaisedAndFrozen", {0, 0.5f, 0}, 1, true, false},
+                    Placement{"RaisedAndFree", {0, 0.5f, 0}, 1, false, false},
+                    Placement{"ScaledAndFrozen", {0, 0.5f, 0}, 2, true, false},
+                    Placement{"UnderAScaledParent", {0, 0.5f, 0}, 2, true, true}),
+    [](const testing::TestParamInfo<Placement>& info) { return info.param.Name; });
+
+// Code moves things between steps; a query sees them there without a step.
+TEST_F(Crowds, QueriesFindWhatCodeMovedSinceTheLastStep) {
+    auto holder = Object("holder", {0, 0, 0});
+    auto wall = Object("wall", {0, 0, 10}, &holder->GetTransform());
+    wall->AddComponent<Engine::BoxCollider>()->SetSize({2, 2, 1});
+    auto cart = Object("cart", {0, 0, 20});
+    cart->AddComponent<Engine::BoxCollider>()->SetSize({2, 2, 1});
+    cart->AddComponent<RigidBody>()->SetKinematic(true);
+    Frames(2);
+
+    const Engine::Ray along{{5, 0, 0}, {0, 0, 1}};
+    Engine::RaycastHit hit;
+    ASSERT_FALSE(World().Raycast(along, 100, Engine::AllLayers, hit));
+
+    holder->GetTransform().SetPosition({5, 0, 0});
+    ASSERT_TRUE(World().Raycast(along, 100, Engine::AllLayers, hit));
+    EXPECT_EQ(hit.Collider->Name(), "wall");
+    EXPECT_NEAR(hit.Distance, 9.5f, 1e-3f);
+
+    holder->GetTransform().SetPosition({0, 0, 0});
+    cart->GetTransform().SetPosition({5, 0, 4});
+    ASSERT_TRUE(World().Raycast(along, 100, Engine::AllLayers, hit));
+    EXPECT_EQ(hit.Collider->Name(), "cart");
+    EXPECT_NEAR(hit.Distance, 3.5f, 1e-3f);
+
+    // A trigger riding a falling body is where the body fell to.
+    auto rider = Object("rider", {-5, 10, 0});
+    auto zone = rider->AddComponent<Engine::SphereCollider>();
+    zone->SetTrigger(true);
+    rider->AddComponent<RigidBody>();
+    Frames(60);
+    const float y = rider->GetTransform().Position().y;
+    ASSERT_LT(y, 8.0f);
+    ASSERT_TRUE(World().Raycast({{-5, 20, 0}, {0, -1, 0}}, 100, Engine::AllLayers, hit));
+    EXPECT_EQ(hit.Collider->Name(), "rider");
+    EXPECT_NEAR(hit.Point.y, y + 0.5f, 1e-3f);
+}
+
+// A parent with children whose order GetChild, SiblingIndex and the lookups
+// below see.
+class Families : public PhysicsTest::PhysicsFixture {
+  protected:
+    std::vector<std::string> Names(const Transform& parent) const {
+        std::vector<std::string> names;
+        for (int i = 0; i < parent.ChildCount(); ++i) {
+            names.push_back(parent.GetChild(i).Name());
+            EXPECT_EQ(parent.GetChild(i).SiblingIndex(), i);
+        }
+        return names;
+    }
+};
+
+TEST_F(Families, ChildrenKeepTheirOrderThroughRemovals) {
+    auto parent = Object("parent", {0, 0, 0});
+    Transform& family = parent->GetTransform();
+    std::vector<Ref<SceneObject>> kids;
+    for (int i = 0; i < 8; ++i) {
+        kids.push_back(Object("c" + std::to_string(i), {0, 0, 0}, &family));
+    }
+    Engine::DestroyImmediate(kids[2]);
+    Engine::DestroyImmediate(kids[5]);
+    kids[7]->GetTransform().SetParent(nullptr);
+    Engine::DestroyImmediate(kids[0]);
+    EXPECT_THAT(Names(family), ElementsAre("c1", "c3", "c4", "c6"));
+
+    // Several go before anyone looks, then one comes back and a new one joins.
+    Engine::Destroy(kids[3]);
+    Engine::DestroyImmediate(kids[6]);
+    kids[7]->GetTransform().SetParent(&family);
+    Object("c8", {0, 0, 0}, &family);
+    Frames(1);
+    EXPECT_THAT(Names(family), ElementsAre("c1", "c4", "c7", "c8"));
+
+    std::vector<std::string> found;
+    for (const auto& transform : parent->GetComponentsInChildren<Transform>()) {
+        found.push_back(transform->Name());
+    }
+    EXPECT_THAT(found, ElementsAre("parent", "c1", "c4", "c7", "c8"));
+}
+
+// The stamps the physics world trusts: a stamp that did not change is a pose
+// (for turns: a rotation, a scale and a chain of parents) that did not either.
+struct StampCase {
+    const char* Name;
+    void (*Change)(Transform& parent, Transform& child, Transform& other);
+    bool Moves;
+    bool Turns;
+};
+
+class TransformStamps : public PhysicsTest::PhysicsFixture,
+                        public testing::WithParamInterface<StampCase> {};
+
+TEST_P(TransformStamps, SayWhatChangedAlongTheChain) {
+    auto parent = Object("parent", {1, 2, 3});
+    auto child = Object("child", {0, 1, 0}, &parent->GetTransform());
+    auto other = Object("other", {5, 0, 0});
+    child->GetTransform().SetLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 1, 0)));
+    Transform& t = child->GetTransform();
+    const auto move = t.LastMove();
+    const auto turn = t.LastTurn();
+    GetParam().Change(parent->GetTransform(), t, other->GetTransform());
+    EXPECT_EQ(t.LastMove() != move, GetParam().Moves);
+    EXPECT_EQ(t.LastTurn() != turn, GetParam().Turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TransformStamps,
+                         testing::Values(StampCase{"ParentMoves",
+                                                   [](Transform& p, Transform&, Transform&) {
+                                                       p.Translate({1, 0, 0});
+                                                   },
+                                                   true, false},
+                                         StampCase{"ParentTurns",
+                                                   [](Transform& p, Transform&, Transform&) {
+                                                       p.SetEulerAngles({0, 45, 0});
+                                                   },
+                                                   true, true},
+                                         StampCase{"ParentGrows",
+                                                   [](Transform& p, Transform&, Transform&) {
+                                                       p.SetLocalScale({2, 2, 2});
+                                                   },
+                                                   true, true},
+                                         StampCase{"ChildMoves",
+                                                   [](Transform&, Transform& c, Transform&) {
+                                                       c.SetPosition({4, 4, 4});
+                                                   },
+                                                   true, false},
+                                         StampCase{"SameValues",
+                                                   [](Transform& p, Transform& c, Transform&) {
+                                                       p.SetPosition(p.Position());
+                                                       c.SetLocalRotation(c.LocalRotation());
+                                                       c.SetLocalScale(c.LocalScale());
+                                                   },
+                                                   false, false},
+                                         StampCase{"NewParent",
+                                                   [](Transform&, Transform& c, Transform& o) {
+                                                       c.SetParent(&o, false);
+                                                   },
+                                                   true, true},
+                                         StampCase{"SomeoneElse",
+                                                   [](Transform&, Transform&, Transform& o) {
+                                                       o.Translate({0, 1, 0});
+                                                   },
+                                                   false, false}),
+                         [](const testing::TestParamInfo<StampCase>& info) {
+                             return info.param.Name;
+                         });
+
+}  // namespace
