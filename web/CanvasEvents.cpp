@@ -111,7 +111,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     }
 }
 
-EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+    // A release always counts, so that a key let go of while Ctrl is down
+    // is not held on.
+    if (type == EMSCRIPTEN_EVENT_KEYUP) {
+        Listener().Input->KeyUp(event->code);
+        return EM_FALSE;
+    }
     if (event->ctrlKey || event->altKey || event->metaKey) {
         // The browser's own shortcuts.
         return EM_FALSE;
@@ -189,6 +195,7 @@ void ListenToPage(const std::string& selector, CanvasInput& input, std::function
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
 }

@@ -1,8 +1,6 @@
 #include "web/CanvasInput.h"
 
-#include <algorithm>
 #include <glm/common.hpp>
-#include <limits>
 
 #include "web/KeyCodes.h"
 
@@ -18,25 +16,16 @@ glm::vec2 CanvasInput::ToPixels(glm::vec2 at) const {
     return {at.x * scale.x, pixels_.y - at.y * scale.y};
 }
 
-int CanvasInput::NewId() {
-    const int id = nextId_;
-    nextId_ = nextId_ == std::numeric_limits<int>::max() ? 1 : nextId_ + 1;
-    return id;
-}
-
 void CanvasInput::TouchStart(long finger, glm::vec2 at) {
     if (fingers_.contains(finger)) {
         return;
     }
     const glm::vec2 position = ToPixels(at);
-    const int id = NewId();
-    if (fingers_.empty() && !pointerHeld_) {
+    if (fingers_.empty() && !queue_.PointerHeld()) {
         pointerFinger_ = finger;
-        pending_.push_back({Kind::PointerDown, 0, position});
-        pointerHeld_ = true;
+        queue_.PressPointer(position);
     }
-    fingers_[finger] = id;
-    pending_.push_back({Kind::Down, id, position});
+    fingers_[finger] = queue_.TouchDown(position);
 }
 
 void CanvasInput::TouchMove(long finger, glm::vec2 at) {
@@ -45,9 +34,9 @@ void CanvasInput::TouchMove(long finger, glm::vec2 at) {
         return;
     }
     const glm::vec2 position = ToPixels(at);
-    pending_.push_back({Kind::Move, it->second, position});
+    queue_.TouchMove(it->second, position);
     if (pointerFinger_ == finger) {
-        pending_.push_back({Kind::PointerMove, 0, position});
+        queue_.MovePointer(position);
     }
 }
 
@@ -57,29 +46,22 @@ void CanvasInput::TouchEnd(long finger, glm::vec2 at) {
         return;
     }
     const glm::vec2 position = ToPixels(at);
-    pending_.push_back({Kind::Move, it->second, position});
-    pending_.push_back({Kind::Up, it->second, position});
+    queue_.TouchUp(it->second, position);
     fingers_.erase(it);
     if (pointerFinger_ == finger) {
-        pending_.push_back({Kind::PointerMove, 0, position});
-        pending_.push_back({Kind::PointerUp, 0, position});
-        pointerHeld_ = false;
+        queue_.ReleasePointer(position);
         pointerFinger_.reset();
     }
 }
 
 void CanvasInput::MouseDown(int button, glm::vec2 at) {
     const glm::vec2 position = ToPixels(at);
-    pending_.push_back({Kind::PointerMove, 0, position});
     if (button != 0 || mouseTouch_) {
+        queue_.MovePointer(position);
         return;
     }
-    if (!pointerHeld_) {
-        pending_.push_back({Kind::PointerDown, 0, position});
-        pointerHeld_ = true;
-    }
-    mouseTouch_ = NewId();
-    pending_.push_back({Kind::Down, *mouseTouch_, position});
+    queue_.PressPointer(position);
+    mouseTouch_ = queue_.TouchDown(position);
 }
 
 void CanvasInput::MouseMove(glm::vec2 at) {
@@ -88,9 +70,9 @@ void CanvasInput::MouseMove(glm::vec2 at) {
         return;
     }
     const glm::vec2 position = ToPixels(at);
-    pending_.push_back({Kind::PointerMove, 0, position});
+    queue_.MovePointer(position);
     if (mouseTouch_) {
-        pending_.push_back({Kind::Move, *mouseTouch_, position});
+        queue_.TouchMove(*mouseTouch_, position);
     }
 }
 
@@ -99,13 +81,10 @@ void CanvasInput::MouseUp(int button, glm::vec2 at) {
         return;
     }
     const glm::vec2 position = ToPixels(at);
-    pending_.push_back({Kind::Move, *mouseTouch_, position});
-    pending_.push_back({Kind::Up, *mouseTouch_, position});
+    queue_.TouchUp(*mouseTouch_, position);
     mouseTouch_.reset();
-    if (pointerHeld_ && !pointerFinger_) {
-        pending_.push_back({Kind::PointerMove, 0, position});
-        pending_.push_back({Kind::PointerUp, 0, position});
-        pointerHeld_ = false;
+    if (!pointerFinger_) {
+        queue_.ReleasePointer(position);
     }
 }
 
@@ -114,61 +93,29 @@ void CanvasInput::KeyDown(std::string_view code, bool repeat) {
         return;
     }
     if (const std::optional<Engine::Key> key = KeyOfCode(code)) {
-        pending_.push_back({Kind::Press, 0, {}, *key});
+        queue_.KeyDown(*key);
+    }
+}
+
+void CanvasInput::KeyUp(std::string_view code) {
+    if (const std::optional<Engine::Key> key = KeyOfCode(code)) {
+        queue_.KeyUp(*key);
     }
 }
 
 void CanvasInput::LiftEverything() {
-    for (const auto& finger : fingers_) {
-        pending_.push_back({Kind::Up, finger.second, {}});
-    }
+    queue_.LiftEverything();
     fingers_.clear();
     pointerFinger_.reset();
-    if (mouseTouch_) {
-        pending_.push_back({Kind::Up, *mouseTouch_, {}});
-        mouseTouch_.reset();
-    }
-    if (pointerHeld_) {
-        pending_.push_back({Kind::PointerUp, 0, {}});
-        pointerHeld_ = false;
-    }
+    mouseTouch_.reset();
 }
 
 bool CanvasInput::HasPendingPress() const {
-    return std::any_of(pending_.begin(), pending_.end(), [](const Action& action) {
-        return action.What == Kind::Down || action.What == Kind::PointerDown ||
-               action.What == Kind::Press;
-    });
+    return queue_.HasPendingPress();
 }
 
 void CanvasInput::Poll(std::uint64_t, Engine::Input& input) {
-    for (const Action& action : pending_) {
-        switch (action.What) {
-            case Kind::Down:
-                input.TouchDown(action.Id, action.Position);
-                break;
-            case Kind::Move:
-                input.TouchMove(action.Id, action.Position);
-                break;
-            case Kind::Up:
-                input.TouchUp(action.Id);
-                break;
-            case Kind::PointerMove:
-                input.MovePointer(action.Position);
-                break;
-            case Kind::PointerDown:
-                input.MovePointer(action.Position);
-                input.PressPointer();
-                break;
-            case Kind::PointerUp:
-                input.ReleasePointer();
-                break;
-            case Kind::Press:
-                input.PressKey(action.Pressed);
-                break;
-        }
-    }
-    pending_.clear();
+    queue_.Deliver(input);
 }
 
 }  // namespace Quellbank::Web

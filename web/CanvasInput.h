@@ -5,10 +5,9 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/input/Key.h"
+#include "engine/input/InputQueue.h"
 
 namespace Quellbank::Web {
 
@@ -20,10 +19,11 @@ namespace Quellbank::Web {
 // pixels from the canvas's top-left corner; the game gets drawable pixels from
 // the bottom-left corner, y up.
 //
-// Each new finger or mouse press gets an id of its own, so a quick lift and
-// press never meets the id of a touch that is still reported. Losing the
-// page's focus lifts every touch and releases the pointer, as their own
-// release would no longer arrive.
+// The actions wait in the InputQueue the desktop window uses too: each new
+// finger or mouse press gets an id of its own, and a key is held from its
+// keydown to its keyup, so holding an arrow steers as it does on the desktop.
+// Losing the page's focus lifts every touch, releases the pointer and lets go
+// of every held key, as their own release would no longer arrive.
 class CanvasInput final : public Engine::InputSource {
   public:
     // The canvas's size on the page (CSS pixels) and in drawable pixels.
@@ -40,6 +40,7 @@ class CanvasInput final : public Engine::InputSource {
     void MouseUp(int button, glm::vec2 at);
     // A key by its `code`; repeats of a held key are not presses.
     void KeyDown(std::string_view code, bool repeat);
+    void KeyUp(std::string_view code);
     // The page lost the focus or was hidden.
     void LiftEverything();
 
@@ -49,25 +50,14 @@ class CanvasInput final : public Engine::InputSource {
     bool HasPendingPress() const;
 
   private:
-    enum class Kind { Down, Move, Up, PointerMove, PointerDown, PointerUp, Press };
-    struct Action {
-        Kind What = Kind::Down;
-        int Id = 0;
-        glm::vec2 Position{0.0f};
-        Engine::Key Pressed = Engine::Key::Tab;
-    };
-
     glm::vec2 ToPixels(glm::vec2 at) const;
-    int NewId();
 
-    std::vector<Action> pending_;
+    Engine::InputQueue queue_;
     // Browser finger identifier to touch id.
     std::map<long, int> fingers_;
     // The finger the pointer follows.
     std::optional<long> pointerFinger_;
     std::optional<int> mouseTouch_;
-    bool pointerHeld_ = false;
-    int nextId_ = 1;
     glm::vec2 css_{1.0f};
     glm::vec2 pixels_{1.0f};
 };

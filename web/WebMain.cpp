@@ -7,6 +7,14 @@
 // few milliseconds, until the game finishes. It is the run
 // `quellbank --headless --autopilot --until-finished` makes, for measuring
 // the game's frames in the browser.
+//
+// ?fixedstep passes --fixed-step, which the page takes for itself too: the
+// game advances by the headless run's fixed 1/60 s in every frame, whatever
+// the real time between animation frames, so a run plays out the same on a
+// slow or busy machine as on a quick one (only slower); that is what the
+// page's browser test plays with. To keep up with the real time where the
+// machine can, an animation frame runs as many fixed frames as the time since
+// the last one asks for, up to a few, and draws only the last of them.
 
 #include <emscripten.h>
 
@@ -20,6 +28,7 @@
 
 #include "app/HostOptions.h"
 #include "app/RunSession.h"
+#include "engine/base/Clock.h"
 #include "engine/base/FrameHooks.h"
 #include "engine/base/RecordingPublisher.h"
 #include "engine/core/Runtime.h"
@@ -43,6 +52,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* CanvasSelector = "#canvas";
 constexpr const char* PreferencesKey = "quellbank.preferences";
 constexpr const char* BenchOption = "--bench";
+constexpr const char* FixedStepOption = "--fixed-step";
+// The most fixed frames one animation frame runs to catch up with the real time.
+constexpr int MostFixedFramesPerAnimationFrame = 8;
 // How often the preferences file is compared with its stored copy.
 constexpr std::uint64_t KeepEveryFrames = 30;
 // A bench runs frames for this long in each animation frame.
@@ -65,6 +77,12 @@ struct Page {
     Host::HostOptions Options;
     Host::HeadlessSetup Setup;
     bool Bench = false;
+    bool FixedStep = false;
+    // The real time the fixed frames are behind, and when the last animation frame came.
+    double OwedSeconds = 0.0;
+    std::optional<double> LastAnimationFrame;
+    // Catching up, only the last of an animation frame's game frames is drawn.
+    bool DrawThisFrame = true;
     Web::CanvasInput Input;
     Web::LocalStorage Storage;
     std::optional<Web::StoredFile> Preferences;
@@ -121,6 +139,27 @@ bool GameFrame(Page& p) {
     return true;
 }
 
+void FixedFrames(Page& p) {
+    constexpr double step = Engine::FixedStepClock::HeadlessStep;
+    const double now = emscripten_get_now() / 1000.0;
+    // The first animation frame runs one game frame; a stall (a hidden tab,
+    // a busy machine) owes no more than a few.
+    const double since = p.LastAnimationFrame ? now - *p.LastAnimationFrame : step;
+    p.LastAnimationFrame = now;
+    p.OwedSeconds = std::min(p.OwedSeconds + since, MostFixedFramesPerAnimationFrame * step);
+    // A little under a step counts as one: animation frames at the display's
+    // rate land a hair either side of 1/60 s apart.
+    const int frames = static_cast<int>((p.OwedSeconds + 0.25 * step) / step);
+    p.OwedSeconds = std::max(0.0, p.OwedSeconds - frames * step);
+    for (int i = 0; i < frames; ++i) {
+        p.DrawThisFrame = i + 1 == frames;
+        if (!GameFrame(p)) {
+            return;
+        }
+    }
+    p.DrawThisFrame = true;
+}
+
 void AnimationFrame() {
     Page& p = *page;
     const glm::ivec2 size = p.Context->DrawableSize();
@@ -130,6 +169,10 @@ void AnimationFrame() {
     if (!p.Bench && size.x > 0 && size.y > 0 && size != p.Pixels) {
         p.Pixels = size;
         p.Session->Runtime().SetScreenSize(p.Pixels);
+    }
+    if (p.FixedStep) {
+        FixedFrames(p);
+        return;
     }
     if (!p.Bench) {
         GameFrame(p);
@@ -150,11 +193,17 @@ void AnimationFrame() {
 int Start(std::vector<std::string> arguments) {
     page = new Page;
     Page& p = *page;
-    const auto bench = std::find(arguments.begin(), arguments.end(), BenchOption);
-    if (bench != arguments.end()) {
-        p.Bench = true;
-        arguments.erase(bench);
-    }
+    const auto takeOption = [&arguments](const char* option) {
+        const auto at = std::find(arguments.begin(), arguments.end(), option);
+        if (at == arguments.end()) {
+            return false;
+        }
+        arguments.erase(at);
+        return true;
+    };
+    p.Bench = takeOption(BenchOption);
+    // A bench has a fixed step of its own.
+    p.FixedStep = takeOption(FixedStepOption) && !p.Bench;
     try {
         p.Options = Host::ParseHostOptions(arguments);
     } catch (const Host::UsageError& error) {
@@ -179,7 +228,11 @@ int Start(std::vector<std::string> arguments) {
         if (!p.Bench) {
             live.Person = &p.Input;
             live.PersonActs = [] { return page->Input.HasPendingPress(); };
-            live.Clock = std::make_unique<Engine::Render::FrameClock>();
+            if (p.FixedStep) {
+                live.Clock = std::make_unique<Engine::FixedStepClock>();
+            } else {
+                live.Clock = std::make_unique<Engine::Render::FrameClock>();
+            }
         }
         p.Session =
             std::make_unique<Host::RunSession>(p.Options, p.Setup,
@@ -208,7 +261,7 @@ int Start(std::vector<std::string> arguments) {
     }
     p.DrawHook = runtime.Hooks().Add(Engine::FramePoint::Render, [](double) {
         Page& p = *page;
-        if (p.Bench && p.FirstFrameMilliseconds) {
+        if ((p.Bench && p.FirstFrameMilliseconds) || !p.DrawThisFrame) {
             return;
         }
         const Clock::time_point start = Clock::now();
@@ -245,6 +298,7 @@ EMSCRIPTEN_KEEPALIVE const char* qb_report() {
     nlohmann::json report = page->Session->ReportSoFar();
     nlohmann::json measured = page->All.Json();
     measured["bench"] = page->Bench;
+    measured["fixedStep"] = page->FixedStep;
     measured["toFinish"] = page->ToFinish ? page->ToFinish->Json() : nlohmann::json(nullptr);
     measured["firstFrameMilliseconds"] = page->FirstFrameMilliseconds
                                              ? nlohmann::json(*page->FirstFrameMilliseconds)

@@ -1,11 +1,8 @@
 #include "engine/render/WindowInput.h"
 
-#include <algorithm>
-
 #include <SDL.h>
 
 #include <glm/common.hpp>
-#include <limits>
 
 #include "engine/render/Window.h"
 
@@ -93,31 +90,10 @@ glm::vec2 WindowInput::FromFraction(float x, float y) const {
     return {x * pixels_.x, (1.0f - y) * pixels_.y};
 }
 
-int WindowInput::NewId() {
-    const int id = nextId_;
-    nextId_ = nextId_ == std::numeric_limits<int>::max() ? 1 : nextId_ + 1;
-    return id;
-}
-
 void WindowInput::LiftEverything() {
-    for (const auto& finger : fingers_) {
-        pending_.push_back({Kind::Up, finger.second, {}, Key::Tab});
-    }
+    queue_.LiftEverything();
     fingers_.clear();
-    if (mouseTouch_) {
-        pending_.push_back({Kind::Up, *mouseTouch_, {}, Key::Tab});
-        mouseTouch_.reset();
-    }
-    if (pointerHeld_) {
-        pending_.push_back({Kind::PointerUp, 0, {}, Key::Tab});
-        pointerHeld_ = false;
-    }
-    for (std::size_t k = 0; k < KeyCount; ++k) {
-        if (keysHeld_.test(k)) {
-            pending_.push_back({Kind::KeyUp, 0, {}, static_cast<Key>(k)});
-        }
-    }
-    keysHeld_.reset();
+    mouseTouch_.reset();
 }
 
 void WindowInput::Take(const SDL_Event& event) {
@@ -150,15 +126,12 @@ void WindowInput::Take(const SDL_Event& event) {
             if (!key || event.key.repeat != 0) {
                 break;
             }
-            const auto index = static_cast<std::size_t>(*key);
             // A key pressed while held, or before a hold that let go of it,
             // went down for the pause, not for the game: its release is ignored too.
-            if (down && !held_ && !keysHeld_.test(index)) {
-                keysHeld_.set(index);
-                pending_.push_back({Kind::KeyDown, 0, {}, *key});
-            } else if (!down && keysHeld_.test(index)) {
-                keysHeld_.reset(index);
-                pending_.push_back({Kind::KeyUp, 0, {}, *key});
+            if (down && !held_) {
+                queue_.KeyDown(*key);
+            } else if (!down) {
+                queue_.KeyUp(*key);
             }
             break;
         }
@@ -171,9 +144,7 @@ void WindowInput::Take(const SDL_Event& event) {
             if (fingers_.contains(finger)) {
                 break;
             }
-            const int id = NewId();
-            fingers_[finger] = id;
-            pending_.push_back({Kind::Down, id, FromFraction(event.tfinger.x, event.tfinger.y)});
+            fingers_[finger] = queue_.TouchDown(FromFraction(event.tfinger.x, event.tfinger.y));
             break;
         }
         case SDL_FINGERMOTION:
@@ -183,10 +154,11 @@ void WindowInput::Take(const SDL_Event& event) {
                 break;
             }
             const glm::vec2 position = FromFraction(event.tfinger.x, event.tfinger.y);
-            pending_.push_back({Kind::Move, it->second, position});
             if (event.type == SDL_FINGERUP) {
-                pending_.push_back({Kind::Up, it->second, position});
+                queue_.TouchUp(it->second, position);
                 fingers_.erase(it);
+            } else {
+                queue_.TouchMove(it->second, position);
             }
             break;
         }
@@ -196,9 +168,9 @@ void WindowInput::Take(const SDL_Event& event) {
             }
             const glm::vec2 position =
                 FromPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-            pending_.push_back({Kind::PointerMove, 0, position});
+            queue_.MovePointer(position);
             if (mouseTouch_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-                pending_.push_back({Kind::Move, *mouseTouch_, position});
+                queue_.TouchMove(*mouseTouch_, position);
             }
             break;
         }
@@ -220,20 +192,15 @@ void WindowInput::Take(const SDL_Event& event) {
             // A mouse made up from a finger moves only the pointer: the finger
             // is a touch already.
             const bool realMouse = event.button.which != SDL_TOUCH_MOUSEID;
-            pending_.push_back({Kind::PointerMove, 0, position});
-            if (down && !pointerHeld_) {
-                pending_.push_back({Kind::PointerDown, 0, position});
-                pointerHeld_ = true;
-            } else if (!down && pointerHeld_) {
-                pending_.push_back({Kind::PointerUp, 0, position});
-                pointerHeld_ = false;
+            if (down) {
+                queue_.PressPointer(position);
+            } else {
+                queue_.ReleasePointer(position);
             }
             if (realMouse && down && !mouseTouch_) {
-                mouseTouch_ = NewId();
-                pending_.push_back({Kind::Down, *mouseTouch_, position});
+                mouseTouch_ = queue_.TouchDown(position);
             } else if (realMouse && !down && mouseTouch_) {
-                pending_.push_back({Kind::Move, *mouseTouch_, position});
-                pending_.push_back({Kind::Up, *mouseTouch_, position});
+                queue_.TouchUp(*mouseTouch_, position);
                 mouseTouch_.reset();
             }
             break;
@@ -244,43 +211,11 @@ void WindowInput::Take(const SDL_Event& event) {
 }
 
 bool WindowInput::HasPendingPress() const {
-    return std::any_of(pending_.begin(), pending_.end(), [](const Action& action) {
-        return action.What == Kind::Down || action.What == Kind::PointerDown ||
-               action.What == Kind::KeyDown;
-    });
+    return queue_.HasPendingPress();
 }
 
 void WindowInput::Poll(std::uint64_t, Input& input) {
-    for (const Action& action : pending_) {
-        switch (action.What) {
-            case Kind::Down:
-                input.TouchDown(action.Id, action.Position);
-                break;
-            case Kind::Move:
-                input.TouchMove(action.Id, action.Position);
-                break;
-            case Kind::Up:
-                input.TouchUp(action.Id);
-                break;
-            case Kind::PointerMove:
-                input.MovePointer(action.Position);
-                break;
-            case Kind::PointerDown:
-                input.MovePointer(action.Position);
-                input.PressPointer();
-                break;
-            case Kind::PointerUp:
-                input.ReleasePointer();
-                break;
-            case Kind::KeyDown:
-                input.HoldKey(action.Pressed);
-                break;
-            case Kind::KeyUp:
-                input.ReleaseKey(action.Pressed);
-                break;
-        }
-    }
-    pending_.clear();
+    queue_.Deliver(input);
 }
 
 }  // namespace Engine::Render

@@ -2,7 +2,6 @@
 
 #include <SDL_events.h>
 
-#include <bitset>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputQueue.h"
 #include "engine/input/Key.h"
 
 namespace Engine::Render {
@@ -23,10 +23,11 @@ class Window;
 // finger); keys by their place on the keyboard. Positions are in drawable
 // pixels from the bottom-left corner, y up.
 //
-// Each new finger or mouse press gets an id of its own, so a quick lift and
-// press never meets the id of a touch that is still reported. Losing the
-// window's focus lifts every touch, releases the pointer and lets go of every
-// held key, as their own release would no longer arrive.
+// The actions wait in an InputQueue, shared with the browser's canvas: each
+// new finger or mouse press gets an id of its own, and a key is held from its
+// press to its release. Losing the window's focus lifts every touch, releases
+// the pointer and lets go of every held key, as their own release would no
+// longer arrive.
 //
 // P and Escape belong to the run around the game (pausing and quitting) and
 // never reach the game; they, a loss of focus and, while the input is held,
@@ -67,27 +68,15 @@ class WindowInput final : public InputSource {
     static std::optional<Key> KeyOf(SDL_Scancode scancode);
 
   private:
-    enum class Kind { Down, Move, Up, PointerMove, PointerDown, PointerUp, KeyDown, KeyUp };
-    struct Action {
-        Kind What = Kind::Down;
-        int Id = 0;
-        glm::vec2 Position{0.0f};
-        Key Pressed = Key::Tab;
-    };
-
     glm::vec2 FromPoints(float x, float y) const;
     glm::vec2 FromFraction(float x, float y) const;
-    int NewId();
     void LiftEverything();
 
-    std::vector<Action> pending_;
+    InputQueue queue_;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
     std::optional<int> mouseTouch_;
-    bool pointerHeld_ = false;
-    std::bitset<KeyCount> keysHeld_;
     std::vector<Request> requests_;
     bool held_ = false;
-    int nextId_ = 1;
     glm::vec2 points_{1.0f};
     glm::vec2 pixels_{1.0f};
     bool quit_ = false;

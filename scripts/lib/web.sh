@@ -67,7 +67,9 @@ qb_web_source() {
 # qb_web_cmake_dep <name> <source folder> <targets> -- <cmake options>: builds
 # the named targets once for this Emscripten and that source's version, and
 # prints the build folder. A finished build leaves a stamp, so later builds
-# skip it.
+# skip it. The sources are compiled in batches (CMake's unity build), which
+# takes half the time; a library whose batches do not compile is built again
+# file by file.
 qb_web_cmake_dep() {
   local name=$1 source=$2 targets=$3
   shift 4
@@ -75,17 +77,26 @@ qb_web_cmake_dep() {
   build="$QB_WEB_DEPS_ROOT/$(basename "$source")-emcc$(qb_web_emcc_version)"
   if [ ! -f "$build/.built" ]; then
     echo "quellbank: building $name for WebAssembly (once)" >&2
-    emcmake cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_POLICY_DEFAULT_CMP0069=NEW "$@" >"$build.configure.log" 2>&1 || {
-      echo "quellbank: configuring $name failed; see $build.configure.log" >&2
-      return 1
-    }
-    # shellcheck disable=SC2086
-    cmake --build "$build" --parallel "$QB_JOBS" --target $targets >"$build.build.log" 2>&1 || {
-      echo "quellbank: building $name failed; see $build.build.log" >&2
-      return 1
-    }
-    touch "$build/.built"
+    local unity
+    for unity in ON OFF; do
+      emcmake cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_POLICY_DEFAULT_CMP0069=NEW -DCMAKE_UNITY_BUILD=$unity "$@" \
+        >"$build.configure.log" 2>&1 || {
+        echo "quellbank: configuring $name failed; see $build.configure.log" >&2
+        return 1
+      }
+      # shellcheck disable=SC2086
+      if cmake --build "$build" --parallel "$QB_JOBS" --target $targets >"$build.build.log" 2>&1; then
+        touch "$build/.built"
+        break
+      fi
+      if [ "$unity" = OFF ]; then
+        echo "quellbank: building $name failed; see $build.build.log" >&2
+        return 1
+      fi
+      echo "quellbank: $name does not compile in batches (see $build.build.log); building it file by file" >&2
+      cp "$build.build.log" "$build.unity.log"
+    done
   fi
   echo "$build"
 }
@@ -116,7 +127,7 @@ qb_web_deps() {
     cp -r /usr/include/glm /usr/include/nlohmann /usr/include/tweeny "$prefix/include/"
     cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h \
       /usr/include/stb/stb_truetype.h "$prefix/include/stb/"
-    (cd "$bullet/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+    (cd "$bullet/src" && find . -name '*.h' -exec cp --parents -t "$prefix/include/bullet/" {} +)
     cp -r "$box2d/include/box2d" "$prefix/include/"
     find "$bullet_build/src" \( -name libBulletDynamics.a -o -name libBulletCollision.a \
       -o -name libLinearMath.a \) -exec cp {} "$prefix/lib/" \;
@@ -138,6 +149,23 @@ qb_web_content() {
   echo "$packed"
 }
 
+# qb_web_compile <deps> <packed content> <ON|OFF>: configures and builds the
+# web project, its sources in batches or not; fails when the build does.
+qb_web_compile() {
+  emcmake cmake -S "$QB_ROOT/web" -B "$QB_WEB_BUILD" --log-level=WARNING \
+    -DCMAKE_BUILD_TYPE=Release -DQB_WEB_DEPS="$1" -DQB_WEB_CONTENT="$2" -DQB_WEB_UNITY="$3" \
+    >"$QB_WEB_BUILD/configure.log" 2>&1 || {
+    cat "$QB_WEB_BUILD/configure.log" >&2
+    return 1
+  }
+  # What gets compiled is shown as it happens; a build with nothing to do says nothing.
+  local status=0
+  cmake --build "$QB_WEB_BUILD" --parallel "$QB_JOBS" -- --no-print-directory 2>&1 |
+    { grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies' || true; } ||
+    status=$?
+  return "$status"
+}
+
 # Builds the page into build/web: index.html, quellbank.js, quellbank.wasm and
 # quellbank.data (the packed content).
 qb_web_build() {
@@ -146,14 +174,12 @@ qb_web_build() {
   deps=$(qb_web_deps) || return 1
   packed=$(qb_web_content)
   mkdir -p "$QB_WEB_BUILD"
-  emcmake cmake -S "$QB_ROOT/web" -B "$QB_WEB_BUILD" --log-level=WARNING \
-    -DCMAKE_BUILD_TYPE=Release -DQB_WEB_DEPS="$deps" -DQB_WEB_CONTENT="$packed" \
-    >"$QB_WEB_BUILD/configure.log" 2>&1 || {
-    cat "$QB_WEB_BUILD/configure.log" >&2
-    return 1
-  }
-  cmake --build "$QB_WEB_BUILD" --parallel "$QB_JOBS" -- --no-print-directory 2>&1 |
-    { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies' || true; }
+  qb_web_compile "$deps" "$packed" ON || {
+    echo "quellbank: the page's batched build failed; building it file by file. If that passes," >&2
+    echo "quellbank: two sources of a batch share a file-local name: rename one, or add its file" >&2
+    echo "quellbank: to the SKIP_UNITY_BUILD_INCLUSION list in web/CMakeLists.txt" >&2
+    qb_web_compile "$deps" "$packed" OFF
+  } || return 1
   mkdir -p "$QB_WEB_OUT"
   local file
   for file in quellbank.js quellbank.wasm quellbank.data; do

@@ -126,6 +126,37 @@ TEST_F(CanvasInputTest, APersonPlaysWhenSomethingWentDownNotWhenItOnlyMoved) {
     EXPECT_FALSE(canvas.HasPendingPress());
 }
 
+TEST_F(CanvasInputTest, AKeyIsHeldFromItsKeydownToItsKeyupAsOnTheDesktop) {
+    canvas.KeyDown("ArrowLeft", false);
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Left));
+    EXPECT_TRUE(input.IsKeyHeld(Key::Left));
+    // The browser repeats a held key; the game sees it held, not pressed again.
+    for (int i = 0; i < 3; ++i) {
+        canvas.KeyDown("ArrowLeft", true);
+        Frame();
+        EXPECT_FALSE(input.GetKeyDown(Key::Left));
+        EXPECT_TRUE(input.IsKeyHeld(Key::Left));
+    }
+    canvas.KeyDown("KeyD", false);
+    canvas.KeyUp("ArrowLeft");
+    // Releases of keys not held, or not the game's, change nothing.
+    canvas.KeyUp("ArrowRight");
+    canvas.KeyUp("F13");
+    Frame();
+    EXPECT_FALSE(input.IsKeyHeld(Key::Left));
+    EXPECT_TRUE(input.IsKeyHeld(Key::D));
+    // Losing the focus lets go of it; its keyup may never come.
+    canvas.LiftEverything();
+    Frame();
+    EXPECT_FALSE(input.IsKeyHeld(Key::D));
+    canvas.KeyUp("KeyD");
+    canvas.KeyDown("KeyD", false);
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown(Key::D));
+    EXPECT_TRUE(input.IsKeyHeld(Key::D));
+}
+
 TEST(KeyOfCode, NamesKeysByTheirPlaceAsTheBrowserSpellsThem) {
     const std::pair<std::string, std::optional<Key>> cases[] = {
         {"KeyA", Key::A},

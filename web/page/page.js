@@ -6,6 +6,8 @@
 //   ?autopilot=1   after the tap on start the game plays itself
 //   ?seed=S        the seed of the game's random source
 //   ?report=1      the run's report, as JSON, in <pre id="report">
+//   ?fixedstep=1   the game advances 1/60 s a frame whatever the real time, so
+//                  a run plays out the same on a slow machine (the browser test)
 //   ?bench=1       the headless run of the desktop game, timed (see WebMain.cpp)
 //
 // window.quellbank.report() gives the same report to scripts that drive the
@@ -132,6 +134,9 @@
     }
     if (on('bench')) {
       args.push('--bench');
+    }
+    if (on('fixedstep')) {
+      args.push('--fixed-step');
     }
     return args;
   }

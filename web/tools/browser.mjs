@@ -22,21 +22,36 @@ export async function launchBrowser(extraArgs = []) {
 
 // A fresh profile (nothing stored by an earlier page) on a phone's screen,
 // with the page loaded and its first frame drawn. problems collects what the
-// page reported as errors.
-export async function openPage(browser, url) {
+// page reported as errors; log everything it wrote to its console, for a
+// failure to show. An opening that fails says so with the page's console.
+export async function openPage(browser, url, {timeout = 120000} = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
+  const log = [];
+  page.on('pageerror', (error) => {
+    problems.push(error.message);
+    log.push(`[page error] ${error.message}`);
+  });
   page.on('console', (message) => {
     if (message.type() === 'error') {
       problems.push(message.text());
     }
+    log.push(`[${message.type()}] ${message.text()}`);
   });
-  await page.setViewport(phone);
-  await page.goto(url);
-  await page.evaluate(() => window.quellbank.ready);
-  await page.waitForFunction(() => window.quellbank.firstFrameMilliseconds !== null,
-    {timeout: 60000});
-  return {page, context, problems};
+  page.on('requestfailed', (request) => {
+    log.push(`[request failed] ${request.url()}: ${request.failure()?.errorText}`);
+  });
+  try {
+    await page.setViewport(phone);
+    await page.goto(url, {timeout});
+    await page.evaluate(() => window.quellbank.ready);
+    await page.waitForFunction(() => window.quellbank.firstFrameMilliseconds !== null, {timeout});
+  } catch (error) {
+    await context.close().catch(() => {});
+    const opening = new Error(`${url} did not open to its first frame: ${error.message}`);
+    opening.log = log;
+    throw opening;
+  }
+  return {page, context, problems, log};
 }

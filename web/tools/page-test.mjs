@@ -4,8 +4,14 @@
 //      the report says so, in window.quellbank.report() and in <pre id="report">,
 //      and the canvas shows a picture, not a blank;
 //      opened again, the page goes on at the level the win stored;
-//   2. a one-finger drag slides the rafts, which keep still without one;
+//   2. a one-finger drag slides the rafts, which keep still without one, and
+//      so does an arrow key held down;
 //   3. a browser without WebGL2 gets a message in place of the game.
+//
+// The game pages run with ?fixedstep=1: every game frame is 1/60 s whatever
+// the real time, so a slow or busy machine plays the same run, only slower.
+// The waits are long enough for such a machine but bounded; a run that stops
+// advancing fails at once. A failure prints the end of the page's console.
 //
 //   node page-test.mjs <build/web folder>
 // Needs QB_WEB_TOOLS (the folder with node_modules/puppeteer-core) and
@@ -25,6 +31,18 @@ if (!folder) {
 const pictures = path.join(path.dirname(path.resolve(folder)), 'web-test');
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// However slow the machine, the whole test ends within this.
+const wholeTestMilliseconds = 20 * 60 * 1000;
+// The autopilot's level 1 takes about 1,800 frames; far more is a run that
+// will not finish.
+const mostFramesForLevelOne = 20000;
+// A run whose frame count stays put this long has stopped.
+const stalledMilliseconds = 60000;
+// The width of level 1's lane in world units.
+const laneWidth = 80;
+// The lines of a page's console a failure shows.
+const logLines = 60;
+
 class Failure extends Error {}
 function check(condition, message) {
   if (!condition) {
@@ -43,12 +61,37 @@ async function canvasRect(page) {
 // for the run to begin.
 async function tapStart(page) {
   const button = await page.waitForFunction(() => window.quellbank.startButton(),
-    {timeout: 30000}).then((handle) => handle.jsonValue());
+    {timeout: 60000}).then((handle) => handle.jsonValue(),
+    (error) => { throw new Failure(`the start button never showed: ${error.message}`); });
   const canvas = await canvasRect(page);
   await page.touchscreen.tap(canvas.left + button[0] + button[2] / 2,
     canvas.top + button[1] + button[3] / 2);
   await page.waitForFunction(() => window.quellbank.report().entities.gameplay !== null,
-    {timeout: 30000});
+    {timeout: 60000}).catch((error) => {
+    throw new Failure(`the tap on start began no run: ${error.message}`);
+  });
+}
+
+// The report once the game finished. Fails when the frames stop advancing,
+// when the run goes on far longer than the level takes, or at the deadline.
+async function untilFinished(page, mostFrames, deadline) {
+  let frames = -1;
+  let since = Date.now();
+  for (;;) {
+    const report = await page.evaluate(() => window.quellbank.report());
+    if (report.outcome !== null) {
+      return report;
+    }
+    if (report.frames !== frames) {
+      frames = report.frames;
+      since = Date.now();
+    }
+    check(Date.now() - since < stalledMilliseconds,
+      `the run stopped advancing at frame ${frames} (no frame for ${stalledMilliseconds / 1000} s)`);
+    check(frames <= mostFrames, `the run did not finish within ${mostFrames} frames`);
+    check(Date.now() < deadline, `the run did not finish in time (at frame ${frames})`);
+    await pause(500);
+  }
 }
 
 // Decoded by the browser: how many distinct colours the picture has and how
@@ -77,14 +120,26 @@ async function pictureLook(page, png) {
   }, png.toString('base64'));
 }
 
+// Each case's page, so that a failure can show what its console said.
+let opened = null;
+async function open(browser, url) {
+  opened = null;
+  try {
+    opened = await openPage(browser, url);
+  } catch (error) {
+    opened = {log: error.log || []};
+    throw error;
+  }
+  return opened;
+}
+
 async function autopilotWinsLevelOne(browser, base) {
-  const {page, context, problems} = await openPage(browser, base + '?autopilot=1&level=1&report=1');
+  const {page, context, problems} = await open(browser, base + '?autopilot=1&level=1&report=1&fixedstep=1');
   await tapStart(page);
-  const handle = await page.waitForFunction(() => {
-    const report = window.quellbank.report();
-    return report.outcome !== null ? report : null;
-  }, {timeout: 300000, polling: 500});
-  const report = await handle.jsonValue();
+  const started = Date.now();
+  const report = await untilFinished(page, mostFramesForLevelOne, Date.now() + 12 * 60 * 1000);
+  const playedSeconds = (Date.now() - started) / 1000;
+  check(report.page.fixedStep === true, 'the page did not take ?fixedstep=1');
   check(report.outcome === 'win', `the autopilot's run ended in "${report.outcome}", not "win"`);
   check(report.notifications.some((n) => n.name === 'GameStarted' && n.level === 1),
     'the run did not start level 1');
@@ -109,7 +164,7 @@ async function autopilotWinsLevelOne(browser, base) {
 
   // The win raised the stored level: the page opened again, without ?level,
   // goes on at level 2.
-  await page.goto(base);
+  await page.goto(base + '?fixedstep=1');
   await page.evaluate(() => window.quellbank.ready);
   await page.waitForFunction(() => window.quellbank.firstFrameMilliseconds !== null,
     {timeout: 60000});
@@ -120,12 +175,12 @@ async function autopilotWinsLevelOne(browser, base) {
   check(again.level === 2 && again.set === 2,
     `opened again after the win, the page is at level ${again.level} (platform set ${again.set}), not 2`);
   await context.close();
-  return `win in ${report.frames} frames, first frame after ${Math.round(report.page.firstFrameMilliseconds)} ms, ` +
+  return `win in ${report.frames} frames (${playedSeconds.toFixed(1)} s), first frame after ${Math.round(report.page.firstFrameMilliseconds)} ms, ` +
     `${report.page.simulationMillisecondsPerFrame.toFixed(2)} ms of game per frame`;
 }
 
 async function dragSlidesRafts(browser, base) {
-  const {page, context, problems} = await openPage(browser, base + '?level=1');
+  const {page, context, problems} = await open(browser, base + '?level=1&fixedstep=1');
   await tapStart(page);
   const rafts = () => page.evaluate(() => window.quellbank.rafts());
   const before = await rafts();
@@ -147,11 +202,43 @@ async function dragSlidesRafts(browser, base) {
   await page.touchscreen.touchEnd();
   await pause(300);
   const after = await rafts();
-  const slid = Math.max(...after.map((at, i) => Math.abs(at[0] - untouched[i][0])));
-  check(slid > 0.05, `a one-finger drag slid no raft (the most was ${slid} units)`);
+  // The farthest slide between two looks. A raft that leaves the lane comes
+  // back a lane's width over on the other side: no look is half a lane apart.
+  const farthest = (from, to) => from.map((at, i) => {
+    const d = to[i][0] - at[0];
+    return d > laneWidth / 2 ? d - laneWidth : d < -laneWidth / 2 ? d + laneWidth : d;
+  }).reduce((most, d) => (Math.abs(d) > Math.abs(most) ? d : most), 0);
+  const slid = farthest(untouched, after);
+  check(Math.abs(slid) > 0.05, `a one-finger drag slid no raft (the most was ${slid} units)`);
+
+  // The right arrow held down steers to the right, as the drag did, for as
+  // long as it is held: far more than a single frame's press would.
+  await page.keyboard.down('ArrowRight');
+  await pause(400);
+  const held = await rafts();
+  await pause(400);
+  const longer = await rafts();
+  await page.keyboard.up('ArrowRight');
+  // After the key comes up the slide fades out, then the rafts keep still.
+  let released = await rafts();
+  let still = false;
+  for (const until = Date.now() + 10000; !still && Date.now() < until;) {
+    await pause(300);
+    const now = await rafts();
+    still = Math.abs(farthest(released, now)) < 1e-4;
+    released = now;
+  }
+  const first = farthest(after, held);
+  const second = farthest(held, longer);
+  check(Math.sign(first) === Math.sign(slid) && Math.abs(first) > 0.05,
+    `the held right arrow slid no raft the drag's way (${first} units, the drag ${slid})`);
+  check(Math.sign(second) === Math.sign(slid) && Math.abs(second) > 0.05,
+    `the right arrow still held slid the rafts no further (${second} units): it was taken as a single press`);
+  check(still, 'the rafts went on sliding for 10 s after the arrow came up: the key was never let go of');
   check(problems.length === 0, `the page reported errors: ${problems.join('; ')}`);
   await context.close();
-  return `a raft slid ${slid.toFixed(2)} units`;
+  return `a raft slid ${slid.toFixed(2)} units with a finger, ` +
+    `${(first + second).toFixed(2)} with the right arrow held`;
 }
 
 // A browser without WebGL2 gets the page's message instead of the game.
@@ -179,7 +266,7 @@ async function withoutWebGlThePageSaysSo(_, base) {
 
 const cases = [
   ['the autopilot wins level 1 and the next visit goes on at level 2', autopilotWinsLevelOne],
-  ['a one-finger drag slides the rafts', dragSlidesRafts],
+  ['a one-finger drag and a held arrow key slide the rafts', dragSlidesRafts],
   ['without WebGL2 the page says so', withoutWebGlThePageSaysSo],
 ];
 
@@ -189,6 +276,10 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchBrowser();
 let failed = 0;
 const began = Date.now();
+setTimeout(() => {
+  console.log(`FAIL  the browser test did not end within ${wholeTestMilliseconds / 60000} minutes`);
+  process.exit(1);
+}, wholeTestMilliseconds).unref();
 try {
   for (const [name, run] of cases) {
     const start = Date.now();
@@ -198,11 +289,22 @@ try {
     } catch (error) {
       ++failed;
       console.log(`FAIL  ${name} (${((Date.now() - start) / 1000).toFixed(1)} s): ${error.message}`);
+      const log = opened?.log || [];
+      if (log.length > 0) {
+        console.log(`      the page's console (its last ${Math.min(log.length, logLines)} of ${log.length} lines):`);
+        for (const line of log.slice(-logLines)) {
+          console.log(`      ${line}`);
+        }
+      }
+    } finally {
+      await opened?.context?.close().catch(() => {});
+      opened = null;
     }
   }
 } finally {
   await browser.close();
   server.close();
 }
-console.log(`${cases.length - failed} of ${cases.length} passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
+console.log(`the browser test took ${((Date.now() - began) / 1000).toFixed(1)} s`);
+console.log(`web: ${cases.length - failed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputQueue.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/Key.h"
 #include "engine/input/ScriptedInput.h"
@@ -131,6 +132,62 @@ TEST(HeldKeys, ARecordingReplaysHoldsReleasesAndQuickPresses) {
         EXPECT_EQ(Keys(replayed), seen[frame]) << "frame " << frame << "\n" << recorder.Text();
     }
     EXPECT_TRUE(replay.IsFinished());
+}
+
+// The queue both windows (the desktop's and the browser's canvas) fill: a
+// key is held across frames from its down to its up, whatever came between.
+TEST(HeldKeys, TheWindowsQueueHoldsAKeyUntilItComesUpOrTheFocusGoes) {
+    Engine::InputQueue queue;
+    Input input;
+    std::uint64_t frame = 0;
+    struct Source final : Engine::InputSource {
+        Engine::InputQueue* Queue = nullptr;
+        void Poll(std::uint64_t, Input& in) override { Queue->Deliver(in); }
+    } source;
+    source.Queue = &queue;
+    const auto step = [&] {
+        input.Update(++frame, source);
+        return Keys(input);
+    };
+
+    EXPECT_TRUE(queue.KeyDown(Key::Right));
+    EXPECT_TRUE(queue.HasPendingPress());
+    EXPECT_EQ(step(), "Right down held");
+    // A second down without an up is a repeat: nothing goes down again.
+    EXPECT_FALSE(queue.KeyDown(Key::Right));
+    EXPECT_FALSE(queue.HasPendingPress());
+    EXPECT_EQ(step(), "Right held");
+    EXPECT_EQ(step(), "Right held");
+    EXPECT_TRUE(queue.KeyUp(Key::Right));
+    EXPECT_FALSE(queue.KeyUp(Key::Right));
+    EXPECT_FALSE(queue.KeyUp(Key::Left));
+    EXPECT_FALSE(queue.HasPendingPress());
+    EXPECT_EQ(step(), "");
+    // Down and up between two frames: seen going down, never held.
+    queue.KeyDown(Key::Space);
+    queue.KeyUp(Key::Space);
+    EXPECT_EQ(step(), "Space down");
+
+    // Losing the focus lets go of the keys, the touches and the pointer.
+    queue.KeyDown(Key::Left);
+    queue.KeyDown(Key::A);
+    const int touch = queue.TouchDown({5.0f, 5.0f});
+    queue.PressPointer({5.0f, 5.0f});
+    EXPECT_EQ(step(), "Left down held; A down held");
+    queue.LiftEverything();
+    EXPECT_FALSE(queue.KeyHeld(Key::Left));
+    EXPECT_FALSE(queue.PointerHeld());
+    EXPECT_EQ(step(), "");
+    ASSERT_EQ(input.GetTouchCount(), 1);
+    EXPECT_TRUE(input.GetTouch(0).EndedThisFrame);
+    EXPECT_TRUE(input.GetPointer().ReleasedThisFrame);
+    // The lost releases arriving later change nothing.
+    EXPECT_FALSE(queue.TouchUp(touch, {5.0f, 5.0f}));
+    EXPECT_FALSE(queue.KeyUp(Key::A));
+    EXPECT_FALSE(queue.ReleasePointer({5.0f, 5.0f}));
+    EXPECT_EQ(step(), "");
+    EXPECT_EQ(input.GetTouchCount(), 0);
+    EXPECT_FALSE(input.GetPointer().ReleasedThisFrame);
 }
 
 }  // namespace
