@@ -308,6 +308,15 @@ EMSCRIPTEN_KEEPALIVE const char* qb_report() {
     return Reply(report);
 }
 
+// How many game frames the run has played, as JSON text: a cheap look for a
+// script that waits for frames to pass.
+EMSCRIPTEN_KEEPALIVE const char* qb_frames() {
+    if (page == nullptr || !page->Session) {
+        return "0";
+    }
+    return Reply(nlohmann::json(page->Session->Frames()));
+}
+
 // The rafts' positions as JSON: [[x, y, z], ...].
 EMSCRIPTEN_KEEPALIVE const char* qb_rafts() {
     if (!Running()) {

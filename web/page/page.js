@@ -39,6 +39,8 @@
     // The run's report (the keys of the desktop game's --report), or null
     // before the game runs.
     report: () => call('report', null),
+    // How many game frames have run: 0 before the game runs.
+    frames: () => call('frames', 0),
     // The rafts' positions in world units: [[x, y, z], ...].
     rafts: () => call('rafts', []),
     // The start button on the canvas in CSS pixels, [left, top, width,

@@ -57,17 +57,28 @@ async function canvasRect(page) {
   });
 }
 
+// Waits until the game has run count more frames than when it was called.
+// The cases count frames rather than milliseconds: on a slow machine the
+// fixed-step game runs slower than the clock, but the same in frames.
+async function framesPass(page, count) {
+  const from = await page.evaluate(() => window.quellbank.frames());
+  await page.waitForFunction((until) => window.quellbank.frames() >= until,
+    {timeout: stalledMilliseconds, polling: 20}, from + count).catch((error) => {
+    throw new Failure(`${count} frames did not pass from frame ${from}: ${error.message}`);
+  });
+}
+
 // A tap with touch events on the middle of the start button, then the wait
 // for the run to begin.
 async function tapStart(page) {
   const button = await page.waitForFunction(() => window.quellbank.startButton(),
-    {timeout: 60000}).then((handle) => handle.jsonValue(),
+    {timeout: 60000, polling: 100}).then((handle) => handle.jsonValue(),
     (error) => { throw new Failure(`the start button never showed: ${error.message}`); });
   const canvas = await canvasRect(page);
   await page.touchscreen.tap(canvas.left + button[0] + button[2] / 2,
     canvas.top + button[1] + button[3] / 2);
   await page.waitForFunction(() => window.quellbank.report().entities.gameplay !== null,
-    {timeout: 60000}).catch((error) => {
+    {timeout: 60000, polling: 100}).catch((error) => {
     throw new Failure(`the tap on start began no run: ${error.message}`);
   });
 }
@@ -175,7 +186,10 @@ async function autopilotWinsLevelOne(browser, base) {
   check(again.level === 2 && again.set === 2,
     `opened again after the win, the page is at level ${again.level} (platform set ${again.set}), not 2`);
   await context.close();
-  return `win in ${report.frames} frames (${playedSeconds.toFixed(1)} s), first frame after ${Math.round(report.page.firstFrameMilliseconds)} ms, ` +
+  // The crowd and the finale are the same on every run of the fixed step;
+  // only the frames before the tap vary.
+  return `win in ${report.frames} frames (${playedSeconds.toFixed(1)} s; the crowd at most ${report.crowd.largest}, ` +
+    `the tower's rows ${JSON.stringify(report.finale?.rows)}), first frame after ${Math.round(report.page.firstFrameMilliseconds)} ms, ` +
     `${report.page.simulationMillisecondsPerFrame.toFixed(2)} ms of game per frame`;
 }
 
@@ -185,22 +199,23 @@ async function dragSlidesRafts(browser, base) {
   const rafts = () => page.evaluate(() => window.quellbank.rafts());
   const before = await rafts();
   check(before.length > 0, 'the scene shows no rafts');
-  await pause(1000);
+  await framesPass(page, 60);
   const untouched = await rafts();
   check(untouched.every((at, i) => at[0] === before[i][0]),
     'the rafts slid sideways with no finger on the screen');
 
-  // One finger, slowly to the right, so that several frames see it move.
+  // One finger, slowly to the right: every move a couple of frames after the
+  // last, so that several frames see it move.
   const canvas = await canvasRect(page);
   const y = canvas.top + canvas.height * 0.7;
   const fromX = canvas.left + canvas.width * 0.3;
   await page.touchscreen.touchStart(fromX, y);
   for (let step = 1; step <= 12; ++step) {
-    await pause(60);
+    await framesPass(page, 2);
     await page.touchscreen.touchMove(fromX + step * canvas.width * 0.03, y);
   }
   await page.touchscreen.touchEnd();
-  await pause(300);
+  await framesPass(page, 10);
   const after = await rafts();
   // The farthest slide between two looks. A raft that leaves the lane comes
   // back a lane's width over on the other side: no look is half a lane apart.
@@ -214,16 +229,16 @@ async function dragSlidesRafts(browser, base) {
   // The right arrow held down steers to the right, as the drag did, for as
   // long as it is held: far more than a single frame's press would.
   await page.keyboard.down('ArrowRight');
-  await pause(400);
+  await framesPass(page, 24);
   const held = await rafts();
-  await pause(400);
+  await framesPass(page, 24);
   const longer = await rafts();
   await page.keyboard.up('ArrowRight');
   // After the key comes up the slide fades out, then the rafts keep still.
   let released = await rafts();
   let still = false;
-  for (const until = Date.now() + 10000; !still && Date.now() < until;) {
-    await pause(300);
+  for (let looks = 0; !still && looks < 30; ++looks) {
+    await framesPass(page, 20);
     const now = await rafts();
     still = Math.abs(farthest(released, now)) < 1e-4;
     released = now;
@@ -234,7 +249,7 @@ async function dragSlidesRafts(browser, base) {
     `the held right arrow slid no raft the drag's way (${first} units, the drag ${slid})`);
   check(Math.sign(second) === Math.sign(slid) && Math.abs(second) > 0.05,
     `the right arrow still held slid the rafts no further (${second} units): it was taken as a single press`);
-  check(still, 'the rafts went on sliding for 10 s after the arrow came up: the key was never let go of');
+  check(still, 'the rafts went on sliding for 600 frames after the arrow came up: the key was never let go of');
   check(problems.length === 0, `the page reported errors: ${problems.join('; ')}`);
   await context.close();
   return `a raft slid ${slid.toFixed(2)} units with a finger, ` +
