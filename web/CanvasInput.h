@@ -48,6 +48,8 @@ class CanvasInput final : public Engine::InputSource {
     // A finger, a mouse button or a key went down since the last Poll: a
     // person is playing.
     bool HasPendingPress() const;
+    // A finger or the main mouse button is down now.
+    bool Touching() const { return !fingers_.empty() || mouseTouch_.has_value(); }
 
   private:
     glm::vec2 ToPixels(glm::vec2 at) const;

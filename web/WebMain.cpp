@@ -14,7 +14,11 @@
 // slow or busy machine as on a quick one (only slower); that is what the
 // page's browser test plays with. To keep up with the real time where the
 // machine can, an animation frame runs as many fixed frames as the time since
-// the last one asks for, up to a few, and draws only the last of them.
+// the last one asks for, up to a few, and draws only the last of them. The
+// menu's scene moves while it waits, so the game also stops at the first
+// frame that shows the start button until the first tap (a press and its
+// lift) has come: however long the tap took to arrive, it lands in the same
+// frame, and the run after it is the same frame by frame.
 
 #include <emscripten.h>
 
@@ -60,15 +64,20 @@ constexpr std::uint64_t KeepEveryFrames = 30;
 // A bench runs frames for this long in each animation frame.
 constexpr double BenchSecondsPerAnimationFrame = 0.012;
 
-// The game's frames without their drawing.
+// The game's frames without their drawing. The first frame, which loads the
+// level, is also counted apart: the desktop's bench leaves it out the same way.
 struct Measure {
     std::uint64_t Frames = 0;
     double Seconds = 0.0;
     double DrawSeconds = 0.0;
+    double FirstFrameSeconds = 0.0;
 
     nlohmann::json Json() const {
+        const double later = Frames < 2 ? 0.0 : (Seconds - FirstFrameSeconds) * 1000.0 / (Frames - 1);
         return {{"frames", Frames},
                 {"simulationMillisecondsPerFrame", Frames == 0 ? 0.0 : Seconds * 1000.0 / Frames},
+                {"simulationMillisecondsPerLaterFrame", later},
+                {"firstFrameSimulationMilliseconds", FirstFrameSeconds * 1000.0},
                 {"drawMillisecondsPerFrame", Frames == 0 ? 0.0 : DrawSeconds * 1000.0 / Frames}};
     }
 };
@@ -83,6 +92,8 @@ struct Page {
     std::optional<double> LastAnimationFrame;
     // Catching up, only the last of an animation frame's game frames is drawn.
     bool DrawThisFrame = true;
+    // The first tap came: the fixed-step game no longer waits at the menu.
+    bool Tapped = false;
     Web::CanvasInput Input;
     Web::LocalStorage Storage;
     std::optional<Web::StoredFile> Preferences;
@@ -122,7 +133,11 @@ bool GameFrame(Page& p) {
         Web::ShowProblem(std::string("the game stopped: ") + error.what());
         return false;
     }
-    p.All.Seconds += Seconds(Clock::now() - start) - (p.All.DrawSeconds - drawnBefore);
+    const double simulated = Seconds(Clock::now() - start) - (p.All.DrawSeconds - drawnBefore);
+    p.All.Seconds += simulated;
+    if (p.All.Frames == 0) {
+        p.All.FirstFrameSeconds = simulated;
+    }
     ++p.All.Frames;
     if (!p.FirstFrameMilliseconds) {
         p.FirstFrameMilliseconds = emscripten_get_now();
@@ -139,8 +154,29 @@ bool GameFrame(Page& p) {
     return true;
 }
 
+// The fixed-step game waits at the start button for the first tap.
+bool WaitingForTheTap(Page& p) {
+    // The first frame is drawn all the same: the page shows the button.
+    if (p.Tapped || p.All.Frames == 0 || !p.Session->Runtime().HasScene()) {
+        return false;
+    }
+    if (p.Input.HasPendingPress() && !p.Input.Touching()) {
+        p.Tapped = true;
+        return false;
+    }
+    return Web::StartButtonOnPage(p.Session->Runtime().ActiveScene(), glm::vec2(p.Pixels),
+                                  p.Context->CssSize())
+        .has_value();
+}
+
 void FixedFrames(Page& p) {
     constexpr double step = Engine::FixedStepClock::HeadlessStep;
+    if (WaitingForTheTap(p)) {
+        // Nothing is owed for the wait.
+        p.LastAnimationFrame.reset();
+        p.OwedSeconds = 0.0;
+        return;
+    }
     const double now = emscripten_get_now() / 1000.0;
     // The first animation frame runs one game frame; a stall (a hidden tab,
     // a busy machine) owes no more than a few.
@@ -152,7 +188,13 @@ void FixedFrames(Page& p) {
     const int frames = static_cast<int>((p.OwedSeconds + 0.25 * step) / step);
     p.OwedSeconds = std::max(0.0, p.OwedSeconds - frames * step);
     for (int i = 0; i < frames; ++i) {
-        p.DrawThisFrame = i + 1 == frames;
+        // Until the tap, one frame at a time: the frame that shows the start
+        // button is the one the game waits at.
+        if (i > 0 && !p.Tapped) {
+            p.OwedSeconds = 0.0;
+            break;
+        }
+        p.DrawThisFrame = i + 1 == frames || !p.Tapped;
         if (!GameFrame(p)) {
             return;
         }

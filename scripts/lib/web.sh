@@ -230,9 +230,10 @@ qb_web_quickest() {
 
 # RATIO web.frame: the game's mean time per frame in the browser (measured in
 # the page, drawing left out) against the native Release build, both for the
-# headless autopilot run of level 2 to its finish, each the quickest of three. The native time per frame
-# is the whole run's less a one-frame run's (loading the content), over the
-# frames in between.
+# headless autopilot run of level 2 to its finish, each the quickest of three.
+# Both leave the first frame out, which loads the level: the native time per
+# frame is the whole run's less a one-frame run's, over the frames in between;
+# the page times its frames one by one.
 qb_web_bench() {
   local level=2 native="$QB_ROOT/build/bench"
   qb_build "$native" -DCMAKE_BUILD_TYPE=Release -DQB_TESTS=OFF -DQB_BENCH=ON
@@ -270,7 +271,8 @@ qb_web_bench() {
     const page = JSON.parse(web);
     const native = (Number(whole) - Number(setup)) * 1000 / (Number(frames) - 1);
     console.error(`web.frame: the browser ${page.simulationMillisecondsPerFrame.toFixed(4)} ms per frame ` +
-      `over ${page.frames} frames (${page.outcome}), native ${native.toFixed(4)} ms over ${frames} frames`);
+      `over ${page.frames} frames (${page.outcome}; the first, which loads the level, ` +
+      `${page.firstFrameSimulationMilliseconds.toFixed(1)} ms), native ${native.toFixed(4)} ms over ${frames} frames`);
     console.log(`RATIO web.frame ${(page.simulationMillisecondsPerFrame / native).toFixed(3)} goal 2.0`);
   ' "$frames" "$whole" "$setup" "$web"
 }

@@ -126,6 +126,33 @@ TEST_F(CanvasInputTest, APersonPlaysWhenSomethingWentDownNotWhenItOnlyMoved) {
     EXPECT_FALSE(canvas.HasPendingPress());
 }
 
+// The fixed-step page waits for a tap to be over: until every finger and the
+// main mouse button are up again.
+TEST_F(CanvasInputTest, TouchingLastsUntilTheLastFingerAndTheMainButtonAreUp) {
+    EXPECT_FALSE(canvas.Touching());
+    canvas.TouchStart(1, {10.0f, 10.0f});
+    canvas.TouchStart(2, {20.0f, 10.0f});
+    canvas.TouchEnd(1, {10.0f, 10.0f});
+    EXPECT_TRUE(canvas.Touching());
+    canvas.TouchEnd(2, {20.0f, 10.0f});
+    EXPECT_FALSE(canvas.Touching());
+    canvas.MouseDown(2, {10.0f, 10.0f});
+    EXPECT_FALSE(canvas.Touching());
+    canvas.MouseDown(0, {10.0f, 10.0f});
+    canvas.TouchStart(3, {10.0f, 10.0f});
+    canvas.TouchEnd(3, {10.0f, 10.0f});
+    EXPECT_TRUE(canvas.Touching());
+    canvas.MouseUp(2, {10.0f, 10.0f});
+    EXPECT_TRUE(canvas.Touching());
+    canvas.MouseUp(0, {10.0f, 10.0f});
+    EXPECT_FALSE(canvas.Touching());
+    // A lost focus ends every touch.
+    canvas.TouchStart(4, {10.0f, 10.0f});
+    canvas.MouseDown(0, {10.0f, 10.0f});
+    canvas.LiftEverything();
+    EXPECT_FALSE(canvas.Touching());
+}
+
 TEST_F(CanvasInputTest, AKeyIsHeldFromItsKeydownToItsKeyupAsOnTheDesktop) {
     canvas.KeyDown("ArrowLeft", false);
     Frame();

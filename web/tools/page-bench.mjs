@@ -1,6 +1,8 @@
 // Times the game's frames in headless Chromium: the page's bench run
 // (?bench=1, the desktop's headless autopilot run) of a level, to the game's
-// finish. Prints one JSON line: {"frames", "outcome", "simulationMillisecondsPerFrame"}.
+// finish. Prints one JSON line: {"frames", "outcome", "simulationMillisecondsPerFrame",
+// "firstFrameSimulationMilliseconds"}, the mean over the frames after the
+// first, which loads the level (the native side leaves it out the same way).
 //
 //   node page-bench.mjs <build/web folder> <level>
 import {launchBrowser, openPage} from './browser.mjs';
@@ -30,7 +32,8 @@ try {
   console.log(JSON.stringify({
     frames: report.page.toFinish.frames,
     outcome: report.outcome,
-    simulationMillisecondsPerFrame: report.page.toFinish.simulationMillisecondsPerFrame,
+    simulationMillisecondsPerFrame: report.page.toFinish.simulationMillisecondsPerLaterFrame,
+    firstFrameSimulationMilliseconds: report.page.toFinish.firstFrameSimulationMilliseconds,
   }));
 } finally {
   await browser.close();

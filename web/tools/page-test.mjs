@@ -186,9 +186,9 @@ async function autopilotWinsLevelOne(browser, base) {
   check(again.level === 2 && again.set === 2,
     `opened again after the win, the page is at level ${again.level} (platform set ${again.set}), not 2`);
   await context.close();
-  // The crowd and the finale are the same on every run of the fixed step;
-  // only the frames before the tap vary.
-  return `win in ${report.frames} frames (${playedSeconds.toFixed(1)} s; the crowd at most ${report.crowd.largest}, ` +
+  // The finish frame, the crowd and the tower are the same on every run of
+  // the fixed step.
+  return `win at frame ${report.finishFrame} (${playedSeconds.toFixed(1)} s; the crowd at most ${report.crowd.largest}, ` +
     `the tower's rows ${JSON.stringify(report.finale?.rows)}), first frame after ${Math.round(report.page.firstFrameMilliseconds)} ms, ` +
     `${report.page.simulationMillisecondsPerFrame.toFixed(2)} ms of game per frame`;
 }
