@@ -1,5 +1,7 @@
 // What compat/ adds to Emscripten's standard library, checked under node:
-// the floating-point <charconv>, std::bit_cast, <coroutine> and renameat2.
+// the floating-point <charconv>, std::bit_cast, <coroutine> and renameat2;
+// and that exceptions, which the page builds as WebAssembly's own, are caught
+// where the game catches them, thrown by our code or by the standard library.
 // Prints one line per failed check and exits 1 when any failed.
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -167,6 +170,48 @@ void RenameWithoutReplacing() {
         "unknown flags are refused");
 }
 
+struct Unwound {
+    int* Count;
+    ~Unwound() { ++*Count; }
+};
+
+[[noreturn]] void ThrowThrough(int* unwound) {
+    Unwound guard{unwound};
+    throw std::runtime_error("thrown");
+}
+
+void ExceptionsAreCaught() {
+    int unwound = 0;
+    std::string caught;
+    try {
+        ThrowThrough(&unwound);
+    } catch (const std::exception& error) {
+        caught = error.what();
+    }
+    Check(caught == "thrown" && unwound == 1,
+          "an exception of ours is caught, its frames' destructors run");
+    // Thrown inside the prebuilt standard library.
+    bool invalid = false;
+    try {
+        (void)std::stoi("not a number");
+    } catch (const std::invalid_argument&) {
+        invalid = true;
+    }
+    Check(invalid, "std::stoi's invalid_argument is caught");
+    bool rethrown = false;
+    try {
+        try {
+            throw std::out_of_range("inner");
+        } catch (const std::logic_error&) {
+            throw;
+        }
+    } catch (const std::out_of_range& error) {
+        rethrown = std::string(error.what()) == "inner";
+    } catch (...) {
+    }
+    Check(rethrown, "a rethrown exception keeps its type");
+}
+
 }  // namespace
 
 int main() {
@@ -174,6 +219,7 @@ int main() {
     TextReadsAsNumbers();
     CoroutinesRunAndEnd();
     RenameWithoutReplacing();
+    ExceptionsAreCaught();
     std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);
     return failures == 0 ? 0 : 1;
 }
