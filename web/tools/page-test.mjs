@@ -164,8 +164,11 @@ async function autopilotWinsLevelOne(browser, base) {
     }
   }, {timeout: 5000});
 
+  // The report lies over the canvas: the picture is of the canvas alone.
   const canvas = await page.$('#canvas');
+  await page.evaluate(() => { document.getElementById('report').style.visibility = 'hidden'; });
   const png = Buffer.from(await canvas.screenshot({type: 'png'}));
+  await page.evaluate(() => { document.getElementById('report').style.visibility = ''; });
   await writeFile(path.join(pictures, 'autopilot-level-1.png'), png);
   const look = await pictureLook(page, png);
   check(look.width >= 390 && look.height >= 844, `the canvas is only ${look.width}×${look.height}`);
