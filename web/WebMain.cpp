@@ -73,7 +73,8 @@ struct Measure {
     double FirstFrameSeconds = 0.0;
 
     nlohmann::json Json() const {
-        const double later = Frames < 2 ? 0.0 : (Seconds - FirstFrameSeconds) * 1000.0 / (Frames - 1);
+        const double later =
+            Frames < 2 ? 0.0 : (Seconds - FirstFrameSeconds) * 1000.0 / (Frames - 1);
         return {{"frames", Frames},
                 {"simulationMillisecondsPerFrame", Frames == 0 ? 0.0 : Seconds * 1000.0 / Frames},
                 {"simulationMillisecondsPerLaterFrame", later},
