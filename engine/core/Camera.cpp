@@ -1,5 +1,6 @@
 #include "engine/core/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -19,6 +20,25 @@ void Camera::SetFieldOfView(float degrees) {
     fieldOfView_ = degrees;
 }
 
+void Camera::SetFitAspect(float aspect) {
+    if (!(aspect == 0.0f || (aspect > 0.0f && std::isfinite(aspect)))) {
+        throw EngineError("a fit aspect must be 0 or a positive width / height ratio, not " +
+                          std::to_string(aspect));
+    }
+    fitAspect_ = aspect;
+}
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (!(fitAspect_ > 0.0f && aspect > 0.0f && aspect < fitAspect_)) {
+        return fieldOfView_;
+    }
+    // Same horizontal half-angle as at the fit aspect: tan(h/2) = a tan(v/2).
+    const float halfTan = std::tan(glm::radians(fieldOfView_) * 0.5f) * fitAspect_ / aspect;
+    // However narrow the screen, the view stays short of a half-turn.
+    constexpr float Widest = 170.0f;
+    return std::min(glm::degrees(2.0f * std::atan(halfTan)), std::max(fieldOfView_, Widest));
+}
+
 void Camera::SetClipPlanes(float nearClip, float farClip) {
     if (!(nearClip > 0.0f && farClip > nearClip && std::isfinite(farClip))) {
         throw EngineError("clip planes need 0 < near < far, not near " + std::to_string(nearClip) +
@@ -36,7 +56,8 @@ glm::mat4 Camera::WorldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect, nearClip_, farClip_);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClip_,
+                                 farClip_);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world, glm::vec2 screenSize) const {
@@ -66,6 +87,7 @@ Ref<Camera> Camera::Main(const Scene& scene) {
 
 void Camera::DescribeFields(Fields<Camera>& fields) {
     fields.Field("fieldOfView", &Camera::fieldOfView_).Optional().Range(0.1f, 179.9f);
+    fields.Field("fitAspect", &Camera::fitAspect_).Optional().Range(0.0f, 100.0f);
     fields.Field("nearClip", &Camera::nearClip_).Optional().Range(1e-4f, 1e6f);
     fields.Field("farClip", &Camera::farClip_).Optional().Range(1e-4f, 1e9f);
     fields.Check([](const Camera& camera) {

@@ -19,6 +19,15 @@ class Camera final : public Component {
     // Vertical field of view in degrees, within (0, 180).
     float FieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees);
+    // The narrowest width / height aspect the field of view is made for, or 0
+    // for none. A screen narrower than this (a tall phone against a 9:16
+    // design) sees as far to the sides as this aspect would, with a wider
+    // vertical view, rather than losing the edges of the picture.
+    float FitAspect() const { return fitAspect_; }
+    // 0, or a positive finite aspect.
+    void SetFitAspect(float aspect);
+    // The vertical field of view in degrees that a screen of this aspect gets.
+    float VerticalFieldOfView(float aspect) const;
     float NearClip() const { return nearClip_; }
     float FarClip() const { return farClip_; }
     // Needs 0 < near < far.
@@ -42,6 +51,7 @@ class Camera final : public Component {
 
   private:
     float fieldOfView_ = 60.0f;
+    float fitAspect_ = 0.0f;
     float nearClip_ = 0.3f;
     float farClip_ = 1000.0f;
 };

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <glm/gtc/epsilon.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "EngineTestSupport.h"
 #include "engine/base/Error.h"
@@ -48,6 +49,28 @@ TEST_F(CameraTest, WorldToScreenPointMapsTheViewOntoPixels) {
     EXPECT_THAT(camera->WorldToScreenPoint({5, 0, 0}, screen), Near(glm::vec3(500, 250, 5)));
     EXPECT_GT(camera->WorldToScreenPoint({5, 0, -1}, screen).x, 500.0f);
     EXPECT_THROW(camera->WorldToScreenPoint({5, 0, 0}, {0, 0}), Engine::EngineError);
+}
+
+TEST_F(CameraTest, ANarrowerScreenThanTheFitAspectKeepsTheSidesInView) {
+    object->GetTransform().SetPosition({0, 0, -10});
+    camera->SetFitAspect(1.0f);
+    // At the fit aspect and wider, the vertical view is as authored.
+    EXPECT_FLOAT_EQ(camera->VerticalFieldOfView(1.0f), 90.0f);
+    EXPECT_THAT(camera->WorldToScreenPoint({0, 10, 0}, screen), Near(glm::vec3(500, 500, 10)));
+    // Half as wide as the fit aspect: 45 degrees to the side is still the
+    // edge, and the view reaches twice as high.
+    const glm::vec2 tall{500.0f, 1000.0f};
+    EXPECT_THAT(camera->WorldToScreenPoint({10, 0, 0}, tall), Near(glm::vec3(500, 500, 10)));
+    EXPECT_THAT(camera->WorldToScreenPoint({0, 20, 0}, tall), Near(glm::vec3(250, 1000, 10)));
+    EXPECT_NEAR(camera->VerticalFieldOfView(0.5f), 2.0f * glm::degrees(std::atan(2.0f)), 1e-3f);
+    // A sliver of a screen stays short of a half-turn.
+    EXPECT_LT(camera->VerticalFieldOfView(1e-6f), 180.0f);
+    // Without a fit aspect a tall screen just sees less to the sides.
+    camera->SetFitAspect(0.0f);
+    EXPECT_FLOAT_EQ(camera->VerticalFieldOfView(0.5f), 90.0f);
+    for (const float bad : {-1.0f, NAN, INFINITY}) {
+        EXPECT_THROW(camera->SetFitAspect(bad), Engine::EngineError) << bad;
+    }
 }
 
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneOnAnActiveObject) {
