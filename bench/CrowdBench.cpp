@@ -83,6 +83,15 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// PROFILE-ONLY (not to be committed)
+void PerfMark(bool on) {
+    static const char* ctl = std::getenv("QB_PERF_CTL");
+    if (ctl == nullptr) return;
+    std::ofstream f(ctl);
+    f << (on ? "enable\n" : "disable\n");
+    f.flush();
+}
+
 bool Verbose() {
     return std::getenv("QB_BENCH_VERBOSE") != nullptr;
 }
@@ -270,11 +279,13 @@ void Guarded(benchmark::State& state, Body&& body) {
 void SteadyFrames(benchmark::State& state, int agents, int framesPerIteration) {
     Guarded(state, [&] {
         CrowdGame& game = Game(agents);
+        PerfMark(agents == 5000 || std::getenv("QB_PERF_1000"));
         for (auto _ : state) {
             for (int frame = 0; frame < framesPerIteration; ++frame) {
                 game.RunFrame();
             }
         }
+        PerfMark(false);
         if (game.CrowdSize() != agents) {
             throw BenchFailure("the steady crowd did not stay whole");
         }
@@ -303,9 +314,11 @@ void Spawn1000(benchmark::State& state) {
             game.KillAllBut(1);
             game.Settle();
             game.Request(1000);
+            PerfMark(true);
             const Clock::time_point start = Clock::now();
             game.RunFrame();
             game.RunFrame();
+            PerfMark(false);
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
             if (game.CrowdSize() != 1000) {
                 throw BenchFailure("the crowd did not grow to 1000");
@@ -325,11 +338,16 @@ void HalfDrowns(benchmark::State& state, int agents) {
                 game.Grow(agents);
             }
             const int pushed = game.PushHalfIntoTheRiver();
+            PerfMark(agents == (std::getenv("QB_PERF_500") ? 500 : 5000));
             const Clock::time_point start = Clock::now();
+            int frames = 0;
             for (int frame = 0; frame < kMostDrowningFrames && game.CrowdSize() > agents - pushed;
                  ++frame) {
                 game.RunFrame();
+                ++frames;
             }
+            PerfMark(false);
+            if (Verbose()) std::fprintf(stderr, "drown %d: %d frames\n", agents, frames);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (game.CrowdSize() != agents - pushed) {
                 throw BenchFailure(std::to_string(game.CrowdSize() - (agents - pushed)) +

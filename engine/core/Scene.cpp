@@ -294,7 +294,7 @@ void Scene::DestroyImmediate(Component& component) {
     component.Kill();
     deadComponents_.push_back(std::move(*it));
     components.erase(it);
-    ++object.componentsVersion_;
+    object.ComponentsChanged();
     routines_.EndOrphans();
 }
 
@@ -303,9 +303,9 @@ void Scene::Remove(SceneObject& object) {
         component->destroying_ = true;
         Unregister(*component);
         Untrack(*component);
-        component->Kill();
+        component->KillWithObject();
     }
-    object.Kill();
+    object.KillNamed();
     object.inScene_ = false;
     const std::size_t index = object.sceneIndex_;
     deadObjects_.push_back(std::move(objects_[index]));
@@ -594,11 +594,18 @@ void Scene::RunEndOfFrame() {
     destroyQueue_.clear();
     CompactUpdateOrder();
     // Moved out first: a destructor that destroys something must not touch
-    // the lists while they are being cleared.
+    // the lists while they are being cleared. Their room is kept for the next
+    // frame: a crowd that loses thousands in a frame would otherwise hand a
+    // large block back to the allocator each time, which makes it sort through
+    // every small block freed before it.
     auto deadComponents = std::move(deadComponents_);
     auto deadObjects = std::move(deadObjects_);
+    deadComponents_ = std::move(spareComponents_);
+    deadObjects_ = std::move(spareObjects_);
     deadComponents.clear();
     deadObjects.clear();
+    spareComponents_ = std::move(deadComponents);
+    spareObjects_ = std::move(deadObjects);
 }
 
 void Scene::CompactUpdateOrder() {
@@ -632,9 +639,9 @@ void Scene::Teardown() {
     for (const auto& object : objects_) {
         for (const auto& component : object->components_) {
             component->destroying_ = true;
-            component->Kill();
+            component->KillWithObject();
         }
-        object->Kill();
+        object->KillNamed();
         object->inScene_ = false;
     }
     roots_.clear();

@@ -203,6 +203,9 @@ class Scene {
     // Destroyed this frame: dead, but their memory waits for the end of the frame.
     ObjectStore deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
+    // Empty, with the room the lists above had at the end of the last frame.
+    ObjectStore spareObjects_;
+    std::vector<std::unique_ptr<Component>> spareComponents_;
     RoutineScheduler routines_;
     std::shared_ptr<const ContentSet> content_;
 };

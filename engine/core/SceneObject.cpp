@@ -4,6 +4,20 @@
 #include "engine/core/Scene.h"
 
 namespace Engine {
+namespace {
+
+// Main thread only, like the scene.
+std::uint64_t componentsClock = 0;
+
+}  // namespace
+
+std::uint64_t SceneObject::ComponentsClock() {
+    return componentsClock;
+}
+
+void SceneObject::ComponentsChanged() {
+    componentsVersion_ = ++componentsClock;
+}
 
 SceneObject::SceneObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
@@ -67,7 +81,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
-    ++componentsVersion_;
+    ComponentsChanged();
     if (inScene_) {
         scene_->Adopt(added);
     }
@@ -76,6 +90,13 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 RoutineHandle SceneObject::StartRoutine(Routine routine) {
     return GetScene().StartRoutine(*this, std::move(routine));
+}
+
+void SceneObject::KillNamed() {
+    constexpr auto word = [](const Detail::Anchor& anchor) -> std::string {
+        return "scene object '" + anchor.Epitaph + "'";
+    };
+    Kill(word, name_, nullptr, nullptr);
 }
 
 std::string SceneObject::Describe() const {

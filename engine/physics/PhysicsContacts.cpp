@@ -296,9 +296,14 @@ void ContactTracker::Index() {
     auto note = [&](ColliderLink& link, std::uint32_t place) {
         if (link.TouchesStamp != touchingStamp_) {
             link.TouchesStamp = touchingStamp_;
-            link.Touches.clear();
+            link.FirstTouch = place;
+            link.TouchCount = 1;
+            return;
         }
-        link.Touches.push_back(place);
+        if (link.TouchCount++ == 1) {
+            link.MoreTouches.clear();
+        }
+        link.MoreTouches.push_back(place);
     };
     for (std::size_t i = 0; i < touching_.size(); ++i) {
         note(*touching_[i].A, static_cast<std::uint32_t>(i));
@@ -311,10 +316,10 @@ void ContactTracker::Close(const ColliderLink& link, bool exit) {
         return;
     }
     // The places are in pair order, the order the Exits are told in.
-    for (const std::uint32_t place : link.Touches) {
+    auto close = [&](std::uint32_t place) {
         Touch& touch = touching_[place];
         if (touch.A == nullptr) {
-            continue;
+            return;
         }
         if (exit) {
             Touch over = touch;
@@ -323,6 +328,15 @@ void ContactTracker::Close(const ColliderLink& link, bool exit) {
         }
         touch.A = nullptr;
         touch.B = nullptr;
+    };
+    if (link.TouchCount == 0) {
+        return;
+    }
+    close(link.FirstTouch);
+    if (link.TouchCount > 1) {
+        for (const std::uint32_t place : link.MoreTouches) {
+            close(place);
+        }
     }
 }
 
@@ -346,16 +360,22 @@ bool ContactTracker::AnyListens(const SceneObject& object, bool trigger) {
 }
 
 bool ContactTracker::ListensToStays(ColliderLink& link, bool trigger) {
-    const SceneObject& object = link.Component->Object();
+    ColliderLink::StayListeners& known = link.Stays;
+    const std::uint64_t clock = SceneObject::ComponentsClock();
+    if (known.Clock == clock && known.Learned == learned_) {
+        return trigger ? known.Trigger : known.Collision;
+    }
+    known.Clock = clock;
+    const SceneObject& object = *link.Host;
     const SceneObject* carrier =
         link.Owner != nullptr && link.Owner->Object != &object ? link.Owner->Object : nullptr;
-    ColliderLink::StayListeners& known = link.Stays;
+    ColliderLink::StaySources& from = link.StaysFrom;
     const std::uint64_t carrierVersion = carrier != nullptr ? carrier->ComponentsVersion() : 0;
-    if (known.Own != object.ComponentsVersion() || known.CarrierObject != carrier ||
-        known.Carrier != carrierVersion || known.Learned != learned_) {
-        known.Own = object.ComponentsVersion();
-        known.CarrierObject = carrier;
-        known.Carrier = carrierVersion;
+    if (from.Own != object.ComponentsVersion() || from.CarrierObject != carrier ||
+        from.Carrier != carrierVersion || known.Learned != learned_) {
+        from.Own = object.ComponentsVersion();
+        from.CarrierObject = carrier;
+        from.Carrier = carrierVersion;
         known.Learned = learned_;
         known.Trigger =
             AnyListens(object, true) || (carrier != nullptr && AnyListens(*carrier, true));

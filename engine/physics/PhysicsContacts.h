@@ -59,6 +59,15 @@ class ContactTracker {
     // step cannot run inside its own.
     void Deliver(const std::vector<Contact>& contacts);
 
+    // An empty list with the room of the one given back last, for a step's
+    // contacts: a crowd's would otherwise take a large block of memory and
+    // give it back every step.
+    std::vector<Contact> TakeList() { return std::move(spare_); }
+    void GiveBack(std::vector<Contact> list) {
+        list.clear();
+        spare_ = std::move(list);
+    }
+
   private:
     struct Key {
         std::uint64_t Low = 0;
@@ -114,6 +123,7 @@ class ContactTracker {
     // Stamps the colliders' lists of places in touching_ as its own.
     std::uint64_t touchingStamp_ = 0;
     std::vector<Contact> ended_;
+    std::vector<Contact> spare_;
     // Kept from step to step so that gathering allocates nothing.
     std::vector<Touch> now_;
     std::vector<Slot> slots_;
