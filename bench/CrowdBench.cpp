@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "bridge/WorldExtensions.h"
 #include "ecs/Filter.h"
 #include "ecs/World.h"
+#include "engine/base/FrameTimings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -81,15 +85,6 @@ long ProcStatusKiB(const std::string& key) {
 // Starts a new peak at the present size, where the kernel allows it.
 void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// PROFILE-ONLY (not to be committed)
-void PerfMark(bool on) {
-    static const char* ctl = std::getenv("QB_PERF_CTL");
-    if (ctl == nullptr) return;
-    std::ofstream f(ctl);
-    f << (on ? "enable\n" : "disable\n");
-    f.flush();
 }
 
 bool Verbose() {
@@ -164,6 +159,34 @@ class CrowdGame {
     }
 
     void RunFrame() { session_->RunFrame(); }
+
+    // The time each phase has taken over all frames so far, for a verbose
+    // run to tell where the time of some frames went.
+    using PhaseTotals = std::array<std::chrono::nanoseconds, Engine::FramePhaseCount>;
+    PhaseTotals Phases() const {
+        const Engine::FrameTimings& timings = session_->Runtime().Timings();
+        PhaseTotals totals{};
+        for (int phase = 0; phase < Engine::FramePhaseCount; ++phase) {
+            totals[phase] = timings.Of(static_cast<Engine::FramePhase>(phase)).Total;
+        }
+        return totals;
+    }
+    // The phases since before, in microseconds a frame over that many frames.
+    std::string PhasesSince(const PhaseTotals& before, std::int64_t frames) const {
+        const PhaseTotals now = Phases();
+        std::string text;
+        for (int phase = 0; phase < Engine::FramePhaseCount; ++phase) {
+            const auto micros =
+                (now[phase] - before[phase]).count() / 1000 / std::max<std::int64_t>(frames, 1);
+            if (micros > 0) {
+                text +=
+                    " " +
+                    std::string(Engine::FramePhaseName(static_cast<Engine::FramePhase>(phase))) +
+                    " " + std::to_string(micros);
+            }
+        }
+        return text;
+    }
 
     // The game's own crowd size request, carried out in the next run phase.
     void Request(int agents) {
@@ -279,13 +302,18 @@ void Guarded(benchmark::State& state, Body&& body) {
 void SteadyFrames(benchmark::State& state, int agents, int framesPerIteration) {
     Guarded(state, [&] {
         CrowdGame& game = Game(agents);
-        PerfMark(agents == 5000 || std::getenv("QB_PERF_1000"));
+        const auto before = game.Phases();
         for (auto _ : state) {
             for (int frame = 0; frame < framesPerIteration; ++frame) {
                 game.RunFrame();
             }
         }
-        PerfMark(false);
+        if (Verbose()) {
+            std::fprintf(stderr, "steady crowd of %d, a frame (us):%s\n", agents,
+                         game.PhasesSince(before, static_cast<std::int64_t>(state.iterations()) *
+                                                      framesPerIteration)
+                             .c_str());
+        }
         if (game.CrowdSize() != agents) {
             throw BenchFailure("the steady crowd did not stay whole");
         }
@@ -314,11 +342,9 @@ void Spawn1000(benchmark::State& state) {
             game.KillAllBut(1);
             game.Settle();
             game.Request(1000);
-            PerfMark(true);
             const Clock::time_point start = Clock::now();
             game.RunFrame();
             game.RunFrame();
-            PerfMark(false);
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
             if (game.CrowdSize() != 1000) {
                 throw BenchFailure("the crowd did not grow to 1000");
@@ -338,16 +364,16 @@ void HalfDrowns(benchmark::State& state, int agents) {
                 game.Grow(agents);
             }
             const int pushed = game.PushHalfIntoTheRiver();
-            PerfMark(agents == (std::getenv("QB_PERF_500") ? 500 : 5000));
+            const auto before = game.Phases();
             const Clock::time_point start = Clock::now();
             int frames = 0;
-            for (int frame = 0; frame < kMostDrowningFrames && game.CrowdSize() > agents - pushed;
-                 ++frame) {
+            for (; frames < kMostDrowningFrames && game.CrowdSize() > agents - pushed; ++frames) {
                 game.RunFrame();
-                ++frames;
             }
-            PerfMark(false);
-            if (Verbose()) std::fprintf(stderr, "drown %d: %d frames\n", agents, frames);
+            if (Verbose()) {
+                std::fprintf(stderr, "half of a crowd of %d drowning, %d frame(s) (us):%s\n",
+                             agents, frames, game.PhasesSince(before, 1).c_str());
+            }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (game.CrowdSize() != agents - pushed) {
                 throw BenchFailure(std::to_string(game.CrowdSize() - (agents - pushed)) +

@@ -392,8 +392,10 @@ void Scene::Register(Component& component) {
         return;
     }
     behaviour->registered_ = true;
-    behaviour->updateSlot_ = updateOrder_.size();
-    updateOrder_.push_back(behaviour);
+    if (!behaviour->updateless_) {
+        behaviour->updateSlot_ = updateOrder_.size();
+        updateOrder_.push_back(behaviour);
+    }
     pendingStart_.emplace_back(*behaviour);
 }
 
@@ -403,7 +405,10 @@ void Scene::Unregister(Component& component) {
         return;
     }
     behaviour->registered_ = false;
-    updateOrder_[behaviour->updateSlot_] = nullptr;
+    if (behaviour->updateSlot_ != Behaviour::NoUpdateSlot) {
+        updateOrder_[behaviour->updateSlot_] = nullptr;
+        behaviour->updateSlot_ = Behaviour::NoUpdateSlot;
+    }
 }
 
 const std::vector<Component*>& Scene::ListedOf(std::uint32_t classId,
@@ -573,6 +578,12 @@ void Scene::RunUpdate() {
             continue;
         }
         Invoke(*behaviour, "OnUpdate", [&] { behaviour->OnUpdate(); });
+        // Left out from now on; the hole closes at the end of the frame. The
+        // behaviour may be gone already, so its slot is read only when not.
+        if (updateOrder_[i] == behaviour && behaviour->updateless_) {
+            updateOrder_[i] = nullptr;
+            behaviour->updateSlot_ = Behaviour::NoUpdateSlot;
+        }
     }
 }
 
