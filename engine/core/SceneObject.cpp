@@ -8,11 +8,16 @@ namespace {
 
 // Main thread only, like the scene.
 std::uint64_t componentsClock = 0;
+std::uint64_t layersClock = 0;
 
 }  // namespace
 
 std::uint64_t SceneObject::ComponentsClock() {
     return componentsClock;
+}
+
+std::uint64_t SceneObject::LayersClock() {
+    return layersClock;
 }
 
 void SceneObject::ComponentsChanged() {
@@ -39,7 +44,10 @@ void SceneObject::SetLayer(int layer) {
         throw EngineError("layer " + std::to_string(layer) + " of '" + name_ +
                           "' is outside 0 to " + std::to_string(LayerCount - 1));
     }
-    layer_ = layer;
+    if (layer != layer_) {
+        layer_ = layer;
+        ++layersClock;
+    }
 }
 
 bool SceneObject::ActiveInHierarchy() const {

@@ -90,6 +90,9 @@ class SceneObject final : public RefTarget {
     // one clock, so code that checked many objects at this reading knows
     // none of them changed while it has not moved.
     static std::uint64_t ComponentsClock();
+    // Moves on whenever any object's layer changes: code that keeps the layers
+    // of many objects knows they are all as they were while it has not moved.
+    static std::uint64_t LayersClock();
     // Index 0 is the transform.
     Component& ComponentAt(std::size_t index) const { return *components_.at(index); }
 

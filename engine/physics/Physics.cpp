@@ -375,27 +375,37 @@ void Physics::CloseUpLists() {
 
 void Physics::Sync(bool bounds) {
     CloseUpLists();
+    // Settings and layers hardly ever change once a world runs, and looking
+    // at them on every collider and body would visit each agent's components
+    // in every step.
+    const SettingsClocks now{Collider::SettingsClock(), RigidBody::SettingsClock(),
+                             SceneObject::LayersClock()};
+    const bool quiet = now == seenClocks_;
+    seenClocks_ = now;
     Detail::ParentFrame frame;
     for (const auto& collider : colliders_) {
         if (collider) {
-            SyncCollider(*collider, bounds);
+            SyncCollider(*collider, bounds, quiet);
         }
     }
     for (const auto& body : bodies_) {
         if (!body || body->Waiting) {
             continue;
         }
-        const RigidBody& component = *body->Component;
-        if (!body->ShapeStale && body->Body && body->Version != component.version_) {
-            // Whether the body can be its collider's shape depends on its settings.
-            Detail::Pose offset;
-            if (ChooseDirect(*body, offset) != body->Direct) {
-                body->ShapeStale = true;
+        if (!quiet) {
+            const RigidBody& component = *body->Component;
+            if (!body->ShapeStale && body->Body && body->Version != component.version_) {
+                // Whether the body can be its collider's shape depends on its settings.
+                Detail::Pose offset;
+                if (ChooseDirect(*body, offset) != body->Direct) {
+                    body->ShapeStale = true;
+                }
             }
         }
         if (body->ShapeStale || !body->Body) {
             RebuildShape(*body);
-        } else if (body->Version != component.version_ || body->Layer != body->Object->Layer()) {
+        } else if (!quiet && (body->Version != body->Component->version_ ||
+                              body->Layer != body->Object->Layer())) {
             ApplyBody(*body);
         }
         PlaceBody(*body, bounds, frame);
@@ -403,18 +413,20 @@ void Physics::Sync(bool bounds) {
     retired_.clear();
 }
 
-void Physics::SyncCollider(ColliderLink& link, bool bounds) {
+void Physics::SyncCollider(ColliderLink& link, bool bounds, bool quiet) {
     const Collider& collider = *link.Component;
     const Transform& transform = *link.Place;
     // While no turn, scale or parent changed along its chain and no body came
     // or went, its owner and scale are what they were.
     const std::uint64_t turn = transform.LastTurn();
     const bool settled = link.Built && turn == link.SeenTurn && link.SeenBodies == bodiesVersion_;
+    // Settled and quiet: what it was built from is all as it was, centre too.
+    const bool same = settled && quiet;
     BodyLink* owner = settled ? link.Owner : FindOwner(collider);
     const glm::vec3 scale = settled ? link.Scale : transform.LossyScale();
-    if (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
-        link.Host->Layer() != link.Layer || collider.version_ != link.Version ||
-        scale != link.Scale) {
+    if (!same && (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
+                  link.Host->Layer() != link.Layer || collider.version_ != link.Version ||
+                  scale != link.Scale)) {
         Unbuild(link);
         Build(link, owner);
         link.SeenTurn = turn;
@@ -424,7 +436,7 @@ void Physics::SyncCollider(ColliderLink& link, bool bounds) {
     }
     link.SeenTurn = turn;
     link.SeenBodies = bodiesVersion_;
-    if (collider.center_ == link.Center) {
+    if (same || collider.center_ == link.Center) {
         // On its body's own object a collider sits at its scaled centre from
         // the body, turned with it: only the turns and scales of the chain
         // move it there, never a move of the object or its parents. At the

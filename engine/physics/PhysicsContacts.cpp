@@ -158,7 +158,20 @@ void ContactTracker::Rehash(std::size_t size) {
     }
 }
 
-ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair) {
+ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& low) {
+    // A collider's first pair of the step is kept on the collider, and only
+    // the others go into the table.
+    if (low.GatherStamp != gathering_) {
+        low.GatherStamp = gathering_;
+        low.GatherPartner = pair.High;
+        low.GatherIndex = static_cast<std::uint32_t>(now_.size());
+        Touch& touch = now_.emplace_back();
+        touch.Pair = pair;
+        return touch;
+    }
+    if (low.GatherPartner == pair.High) {
+        return now_[low.GatherIndex];
+    }
     if ((now_.size() + 1) * 2 > slots_.size()) {
         Rehash(std::max<std::size_t>(64, slots_.size() * 2));
     }
@@ -178,6 +191,7 @@ ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair) {
 
 void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts) {
     now_.clear();
+    ++gathering_;
     if (++stamp_ == 0) {
         // The stamp wrapped: no slot may look as if this step had filled it.
         std::fill(slots_.begin(), slots_.end(), Slot{});
@@ -234,7 +248,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
             if (last == nullptr) {
                 // now_ may grow, so the record is found again for every run of
                 // points rather than kept across pairs.
-                last = &TouchFor(Key{a->Sequence, b->Sequence});
+                last = &TouchFor(Key{a->Sequence, b->Sequence}, *a);
                 if (last->A == nullptr) {
                     last->Trigger = a->Trigger || b->Trigger;
                     last->A = a;

@@ -104,7 +104,8 @@ class ContactTracker {
 
     static Contact Make(const Touch& touch, Phase when);
     static HandlerKind& KindOf(const Component& component);
-    Touch& TouchFor(const Key& pair);
+    // The record of pair, whose lower collider is low, in this step's list.
+    Touch& TouchFor(const Key& pair, ColliderLink& low);
     void Index();
     // Ends the touching pairs of link, telling the world (exit) or not.
     void Close(const ColliderLink& link, bool exit);
@@ -128,6 +129,8 @@ class ContactTracker {
     std::vector<Touch> now_;
     std::vector<Slot> slots_;
     std::uint32_t stamp_ = 0;
+    // Counts gatherings, for the pairs kept on the colliders (never wraps).
+    std::uint64_t gathering_ = 0;
     // The handlers of each object, found once and found again only when its
     // components change: a crowd standing on a floor reports a contact for
     // every agent in every step. Only this world's delivery reads or changes

@@ -136,6 +136,12 @@ struct alignas(64) ColliderLink {
     const Transform* Place = nullptr;
     // Its place in the world's list of colliders.
     std::size_t Slot = 0;
+    // The first pair the contact tracker gathered for it, as the lower of the
+    // two in join order, in the gathering of that stamp: most colliders of a
+    // crowd touch one thing, and their pair is found here without a search.
+    std::uint64_t GatherStamp = 0;
+    std::uint64_t GatherPartner = 0;
+    std::uint32_t GatherIndex = 0;
 
     int Layer = 0;
     unsigned Version = 0;
