@@ -423,10 +423,9 @@ void Physics::SyncCollider(ColliderLink& link, bool bounds, bool quiet) {
     // Settled and quiet: what it was built from is all as it was, centre too.
     const bool same = settled && quiet;
     BodyLink* owner = settled ? link.Owner : FindOwner(collider);
-    const glm::vec3 scale = settled ? link.Scale : transform.LossyScale();
     if (!same && (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
                   link.Host->Layer() != link.Layer || collider.version_ != link.Version ||
-                  scale != link.Scale)) {
+                  (settled ? link.Scale : transform.LossyScale()) != link.Scale)) {
         Unbuild(link);
         Build(link, owner);
         link.SeenTurn = turn;

@@ -127,15 +127,19 @@ struct alignas(64) ColliderLink {
     bool Built = false;
     bool Trigger = false;
 
-    Collider* Component = nullptr;
-    Physics* World = nullptr;
+    // Then, on a second line, what the sync and the gathering of contacts
+    // read of a collider that is settled: nothing else of it need be read.
     // The collider's object and transform, which never change: kept here so
     // that the work of every step reads them without going through the
     // component.
-    const SceneObject* Host = nullptr;
+    alignas(64) const SceneObject* Host = nullptr;
     const Transform* Place = nullptr;
-    // Its place in the world's list of colliders.
-    std::size_t Slot = 0;
+    // What its transform's stamps and the world's bodies were when it was
+    // last checked: while the turns and the bodies stay, so do its owner and
+    // scale; while nothing moves either, so does its place.
+    std::uint64_t SeenTurn = NeverSeen;
+    std::uint64_t SeenMove = NeverSeen;
+    std::uint64_t SeenBodies = NeverSeen;
     // The first pair the contact tracker gathered for it, as the lower of the
     // two in join order, in the gathering of that stamp: most colliders of a
     // crowd touch one thing, and their pair is found here without a search.
@@ -143,17 +147,16 @@ struct alignas(64) ColliderLink {
     std::uint64_t GatherPartner = 0;
     std::uint32_t GatherIndex = 0;
 
+    Collider* Component = nullptr;
+    Physics* World = nullptr;
+    // Its place in the world's list of colliders.
+    std::size_t Slot = 0;
+
     int Layer = 0;
     unsigned Version = 0;
     glm::vec3 Scale{1.0f};
     // The collider's centre as last placed.
     glm::vec3 Center{0.0f};
-    // What its transform's stamps and the world's bodies were when it was
-    // last checked: while the turns and the bodies stay, so do its owner and
-    // scale; while nothing moves either, so does its place.
-    std::uint64_t SeenTurn = NeverSeen;
-    std::uint64_t SeenMove = NeverSeen;
-    std::uint64_t SeenBodies = NeverSeen;
 
     std::unique_ptr<btCollisionShape> Shape;
     // Its own Bullet object: for a static collider, and for a trigger that
