@@ -407,6 +407,7 @@ void Scene::Unregister(Component& component) {
     behaviour->registered_ = false;
     if (behaviour->updateSlot_ != Behaviour::NoUpdateSlot) {
         updateOrder_[behaviour->updateSlot_] = nullptr;
+        firstUpdateHole_ = std::min(firstUpdateHole_, behaviour->updateSlot_);
         behaviour->updateSlot_ = Behaviour::NoUpdateSlot;
     }
 }
@@ -582,6 +583,7 @@ void Scene::RunUpdate() {
         // behaviour may be gone already, so its slot is read only when not.
         if (updateOrder_[i] == behaviour && behaviour->updateless_) {
             updateOrder_[i] = nullptr;
+            firstUpdateHole_ = std::min(firstUpdateHole_, i);
             behaviour->updateSlot_ = Behaviour::NoUpdateSlot;
         }
     }
@@ -620,10 +622,18 @@ void Scene::RunEndOfFrame() {
 }
 
 void Scene::CompactUpdateOrder() {
-    std::erase(updateOrder_, nullptr);
-    for (std::size_t i = 0; i < updateOrder_.size(); ++i) {
+    // Only the behaviours after the first hole move; a frame without a hole
+    // visits none of them.
+    if (firstUpdateHole_ >= updateOrder_.size()) {
+        firstUpdateHole_ = Behaviour::NoUpdateSlot;
+        return;
+    }
+    const auto from = updateOrder_.begin() + static_cast<std::ptrdiff_t>(firstUpdateHole_);
+    updateOrder_.erase(std::remove(from, updateOrder_.end(), nullptr), updateOrder_.end());
+    for (std::size_t i = firstUpdateHole_; i < updateOrder_.size(); ++i) {
         updateOrder_[i]->updateSlot_ = i;
     }
+    firstUpdateHole_ = Behaviour::NoUpdateSlot;
 }
 
 void Scene::Teardown() {
@@ -660,6 +670,7 @@ void Scene::Teardown() {
         listed.Items.clear();
     }
     updateOrder_.clear();
+    firstUpdateHole_ = Behaviour::NoUpdateSlot;
     pendingStart_.clear();
     destroyQueue_.clear();
     auto objects = std::move(objects_);
