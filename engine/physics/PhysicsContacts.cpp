@@ -114,9 +114,11 @@ std::size_t SlotHash(std::uint64_t low, std::uint64_t high) {
 struct ContactTracker::HandlerKind {
     const std::type_info* Type = nullptr;
     bool Implements = false;
-    // Until a Stay default is reached, a type is taken to listen.
+    // Until a Stay or Exit default is reached, a type is taken to listen.
     bool TriggerStays = true;
     bool CollisionStays = true;
+    bool TriggerExits = true;
+    bool CollisionExits = true;
 };
 
 ContactTracker::HandlerKind& ContactTracker::KindOf(const Component& component) {
@@ -268,7 +270,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
     // began or goes on.
     // Pairs that ended since the last step (their A is null) were told already.
     auto exit = [&](const Touch& touch) {
-        if (touch.A != nullptr) {
+        if (touch.A != nullptr && WantsExits(touch)) {
             Touch over = touch;
             over.ImpulseOnA = glm::vec3(0.0f);
             contacts.push_back(Make(over, Phase::Exit));
@@ -364,20 +366,26 @@ void ContactTracker::Drop(const ColliderLink& link) {
 
 std::uint64_t ContactTracker::learned_ = 0;
 
-bool ContactTracker::AnyListens(const SceneObject& object, bool trigger) {
+bool ContactTracker::AnyListens(const SceneObject& object, bool trigger, bool exits) {
     for (const Handler& handler : HandlersOf(object)) {
-        if (trigger ? handler.Kind->TriggerStays : handler.Kind->CollisionStays) {
+        const HandlerKind& kind = *handler.Kind;
+        if (exits ? (trigger ? kind.TriggerExits : kind.CollisionExits)
+                  : (trigger ? kind.TriggerStays : kind.CollisionStays)) {
             return true;
         }
     }
     return false;
 }
 
-bool ContactTracker::ListensToStays(ColliderLink& link, bool trigger) {
+bool ContactTracker::ListensTo(ColliderLink& link, bool trigger, bool exits) {
     ColliderLink::StayListeners& known = link.Stays;
+    const auto answer = [&] {
+        return exits ? (trigger ? known.TriggerExit : known.CollisionExit)
+                     : (trigger ? known.Trigger : known.Collision);
+    };
     const std::uint64_t clock = SceneObject::ComponentsClock();
     if (known.Clock == clock && known.Learned == learned_) {
-        return trigger ? known.Trigger : known.Collision;
+        return answer();
     }
     known.Clock = clock;
     const SceneObject& object = *link.Host;
@@ -391,16 +399,24 @@ bool ContactTracker::ListensToStays(ColliderLink& link, bool trigger) {
         from.CarrierObject = carrier;
         from.Carrier = carrierVersion;
         known.Learned = learned_;
-        known.Trigger =
-            AnyListens(object, true) || (carrier != nullptr && AnyListens(*carrier, true));
-        known.Collision =
-            AnyListens(object, false) || (carrier != nullptr && AnyListens(*carrier, false));
+        const auto any = [&](bool trigger, bool exits) {
+            return AnyListens(object, trigger, exits) ||
+                   (carrier != nullptr && AnyListens(*carrier, trigger, exits));
+        };
+        known.Trigger = any(true, false);
+        known.Collision = any(false, false);
+        known.TriggerExit = any(true, true);
+        known.CollisionExit = any(false, true);
     }
-    return trigger ? known.Trigger : known.Collision;
+    return answer();
 }
 
 bool ContactTracker::WantsStays(const Touch& touch) {
-    return ListensToStays(*touch.A, touch.Trigger) || ListensToStays(*touch.B, touch.Trigger);
+    return ListensTo(*touch.A, touch.Trigger, false) || ListensTo(*touch.B, touch.Trigger, false);
+}
+
+bool ContactTracker::WantsExits(const Touch& touch) {
+    return ListensTo(*touch.A, touch.Trigger, true) || ListensTo(*touch.B, touch.Trigger, true);
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
@@ -464,13 +480,19 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
                 return false;
             }
             try {
-                // A Stay default says this type of handler never wants one.
+                // A Stay or Exit default says this type of handler never
+                // wants one.
                 ContactHandler::unheard_ = false;
                 Call(*handler.Interface, contact, *them, collision);
-                bool& hears =
-                    contact.Trigger ? handler.Kind->TriggerStays : handler.Kind->CollisionStays;
-                if (contact.When == Phase::Stay && ContactHandler::unheard_ && hears) {
-                    hears = false;
+                HandlerKind& kind = *handler.Kind;
+                bool* hears = nullptr;
+                if (contact.When == Phase::Stay) {
+                    hears = contact.Trigger ? &kind.TriggerStays : &kind.CollisionStays;
+                } else if (contact.When == Phase::Exit) {
+                    hears = contact.Trigger ? &kind.TriggerExits : &kind.CollisionExits;
+                }
+                if (hears != nullptr && ContactHandler::unheard_ && *hears) {
+                    *hears = false;
                     ++learned_;
                 }
             } catch (const std::exception& error) {

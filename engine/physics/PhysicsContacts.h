@@ -110,8 +110,10 @@ class ContactTracker {
     // Ends the touching pairs of link, telling the world (exit) or not.
     void Close(const ColliderLink& link, bool exit);
     bool WantsStays(const Touch& touch);
-    bool ListensToStays(ColliderLink& link, bool trigger);
-    bool AnyListens(const SceneObject& object, bool trigger);
+    bool WantsExits(const Touch& touch);
+    // Whether anyone on link's side hears its Stays (or, with exits, Exits).
+    bool ListensTo(ColliderLink& link, bool trigger, bool exits);
+    bool AnyListens(const SceneObject& object, bool trigger, bool exits);
     // Counts what has been learnt of handler types, so answers found before
     // are known to be out of date.
     static std::uint64_t learned_;

@@ -112,7 +112,8 @@ struct alignas(64) ColliderLink {
     std::uint64_t TouchesStamp = 0;
     std::uint32_t FirstTouch = 0;
     std::uint32_t TouchCount = 0;
-    // Whether anyone on its side hears its trigger and collision Stays, as
+    // Whether anyone on its side hears its trigger and collision Stays (and
+    // Exits), as
     // found when the objects' components clock read Clock and the tracker
     // knew as much of handler types as Learned. Until either moves on (or the
     // collider is built again, perhaps on another body) the answers stand
@@ -122,6 +123,8 @@ struct alignas(64) ColliderLink {
         std::uint64_t Learned = NeverSeen;
         bool Trigger = true;
         bool Collision = true;
+        bool TriggerExit = true;
+        bool CollisionExit = true;
     } Stays;
     // What the Bullet side was built from; a change rebuilds it.
     bool Built = false;
