@@ -464,6 +464,11 @@ void BareBullet(benchmark::State& state) {
     world.removeCollisionObject(&field);
 }
 
+// The large crowds' frames are bound by memory, which the other work of a
+// shared machine disturbs the most: their goals, subject and baseline alike,
+// take the fastest of more repetitions.
+constexpr int kCacheBoundRepetitions = 5;
+
 // Benchmarks of one crowd size mostly follow each other, so that few games are made.
 [[maybe_unused]] benchmark::internal::Benchmark* const registered[] = {
     benchmark::RegisterBenchmark("crowd.spawn/grow", Spawn1000)
@@ -480,20 +485,20 @@ void BareBullet(benchmark::State& state) {
     // The largest crowd first of its goal, so that on its own (scripts/bench
     // crowd.scale) it grows in a fresh process and its memory figure is its own.
     benchmark::RegisterBenchmark("crowd.scale/5000", Steady5000)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMillisecond),
     benchmark::RegisterBenchmark("crowd.scale/1000x5", SteadyFive1000)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMillisecond),
     benchmark::RegisterBenchmark("crowd.deaths/5000", HalfOf5000Drowns)
         ->UseManualTime()
         ->Iterations(2)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMicrosecond),
     benchmark::RegisterBenchmark("crowd.deaths/500", HalfOf500Drowns)
         ->UseManualTime()
         ->Iterations(4)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMicrosecond),
     benchmark::RegisterBenchmark("crowd.physics/bullet", BareBullet)
         ->Repetitions(3)
