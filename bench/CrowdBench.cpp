@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "bridge/WorldExtensions.h"
 #include "ecs/Filter.h"
 #include "ecs/World.h"
+#include "engine/base/FrameTimings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -156,6 +160,34 @@ class CrowdGame {
 
     void RunFrame() { session_->RunFrame(); }
 
+    // The time each phase has taken over all frames so far, for a verbose
+    // run to tell where the time of some frames went.
+    using PhaseTotals = std::array<std::chrono::nanoseconds, Engine::FramePhaseCount>;
+    PhaseTotals Phases() const {
+        const Engine::FrameTimings& timings = session_->Runtime().Timings();
+        PhaseTotals totals{};
+        for (int phase = 0; phase < Engine::FramePhaseCount; ++phase) {
+            totals[phase] = timings.Of(static_cast<Engine::FramePhase>(phase)).Total;
+        }
+        return totals;
+    }
+    // The phases since before, in microseconds a frame over that many frames.
+    std::string PhasesSince(const PhaseTotals& before, std::int64_t frames) const {
+        const PhaseTotals now = Phases();
+        std::string text;
+        for (int phase = 0; phase < Engine::FramePhaseCount; ++phase) {
+            const auto micros =
+                (now[phase] - before[phase]).count() / 1000 / std::max<std::int64_t>(frames, 1);
+            if (micros > 0) {
+                text +=
+                    " " +
+                    std::string(Engine::FramePhaseName(static_cast<Engine::FramePhase>(phase))) +
+                    " " + std::to_string(micros);
+            }
+        }
+        return text;
+    }
+
     // The game's own crowd size request, carried out in the next run phase.
     void Request(int agents) {
         Pellorin::WorldExtensions::NewEntityWith(World(),
@@ -270,10 +302,17 @@ void Guarded(benchmark::State& state, Body&& body) {
 void SteadyFrames(benchmark::State& state, int agents, int framesPerIteration) {
     Guarded(state, [&] {
         CrowdGame& game = Game(agents);
+        const auto before = game.Phases();
         for (auto _ : state) {
             for (int frame = 0; frame < framesPerIteration; ++frame) {
                 game.RunFrame();
             }
+        }
+        if (Verbose()) {
+            std::fprintf(stderr, "steady crowd of %d, a frame (us):%s\n", agents,
+                         game.PhasesSince(before, static_cast<std::int64_t>(state.iterations()) *
+                                                      framesPerIteration)
+                             .c_str());
         }
         if (game.CrowdSize() != agents) {
             throw BenchFailure("the steady crowd did not stay whole");
@@ -325,10 +364,15 @@ void HalfDrowns(benchmark::State& state, int agents) {
                 game.Grow(agents);
             }
             const int pushed = game.PushHalfIntoTheRiver();
+            const auto before = game.Phases();
             const Clock::time_point start = Clock::now();
-            for (int frame = 0; frame < kMostDrowningFrames && game.CrowdSize() > agents - pushed;
-                 ++frame) {
+            int frames = 0;
+            for (; frames < kMostDrowningFrames && game.CrowdSize() > agents - pushed; ++frames) {
                 game.RunFrame();
+            }
+            if (Verbose()) {
+                std::fprintf(stderr, "half of a crowd of %d drowning, %d frame(s) (us):%s\n",
+                             agents, frames, game.PhasesSince(before, 1).c_str());
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (game.CrowdSize() != agents - pushed) {
@@ -420,6 +464,11 @@ void BareBullet(benchmark::State& state) {
     world.removeCollisionObject(&field);
 }
 
+// The large crowds' frames are bound by memory, which the other work of a
+// shared machine disturbs the most: their goals, subject and baseline alike,
+// take the fastest of more repetitions.
+constexpr int kCacheBoundRepetitions = 5;
+
 // Benchmarks of one crowd size mostly follow each other, so that few games are made.
 [[maybe_unused]] benchmark::internal::Benchmark* const registered[] = {
     benchmark::RegisterBenchmark("crowd.spawn/grow", Spawn1000)
@@ -436,20 +485,20 @@ void BareBullet(benchmark::State& state) {
     // The largest crowd first of its goal, so that on its own (scripts/bench
     // crowd.scale) it grows in a fresh process and its memory figure is its own.
     benchmark::RegisterBenchmark("crowd.scale/5000", Steady5000)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMillisecond),
     benchmark::RegisterBenchmark("crowd.scale/1000x5", SteadyFive1000)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMillisecond),
     benchmark::RegisterBenchmark("crowd.deaths/5000", HalfOf5000Drowns)
         ->UseManualTime()
         ->Iterations(2)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMicrosecond),
     benchmark::RegisterBenchmark("crowd.deaths/500", HalfOf500Drowns)
         ->UseManualTime()
         ->Iterations(4)
-        ->Repetitions(3)
+        ->Repetitions(kCacheBoundRepetitions)
         ->Unit(benchmark::kMicrosecond),
     benchmark::RegisterBenchmark("crowd.physics/bullet", BareBullet)
         ->Repetitions(3)

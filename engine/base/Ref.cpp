@@ -9,7 +9,7 @@ void ThrowUnusableRef(const Anchor* anchor, const std::type_info& type) {
     if (anchor == nullptr) {
         throw DeadReferenceError("an empty reference to a " + TypeName(type) + " was used");
     }
-    throw DeadReferenceError("a reference to the " + anchor->Epitaph +
+    throw DeadReferenceError("a reference to the " + anchor->Words() +
                              " was used after it was destroyed");
 }
 

@@ -24,4 +24,16 @@ void RefTarget::Kill() {
     anchor_->Target = nullptr;
 }
 
+void RefTarget::Kill(std::string (*word)(const Detail::Anchor&), std::string text,
+                     const std::type_info* type, std::shared_ptr<const Detail::Anchor> holder) {
+    if (anchor_->Target == nullptr) {
+        return;
+    }
+    anchor_->Epitaph = std::move(text);
+    anchor_->Word = word;
+    anchor_->Type = type;
+    anchor_->Holder = std::move(holder);
+    anchor_->Target = nullptr;
+}
+
 }  // namespace Engine

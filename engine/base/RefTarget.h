@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -13,7 +14,16 @@ namespace Detail {
 // that a reference can tell it is gone and say what it was.
 struct Anchor {
     RefTarget* Target = nullptr;
+    // What the target was, for messages once it is gone: the whole words, or,
+    // when Word is set, what Word puts them together from when a message asks.
+    // Thousands of agents can go in one frame, and few epitaphs are ever read.
     std::string Epitaph;
+    std::string (*Word)(const Anchor&) = nullptr;
+    const std::type_info* Type = nullptr;
+    // The anchor of the object a component went with.
+    std::shared_ptr<const Anchor> Holder;
+
+    std::string Words() const { return Word != nullptr ? Word(*this) : Epitaph; }
 };
 
 }  // namespace Detail
@@ -38,6 +48,12 @@ class RefTarget {
   protected:
     // Called by the owner when the target leaves the world; idempotent.
     void Kill();
+    // As Kill, with the epitaph kept as parts for word to put together later.
+    void Kill(std::string (*word)(const Detail::Anchor&), std::string text,
+              const std::type_info* type, std::shared_ptr<const Detail::Anchor> holder);
+    static const std::shared_ptr<Detail::Anchor>& AnchorOf(const RefTarget& target) {
+        return target.anchor_;
+    }
 
   private:
     template <class>

@@ -8,6 +8,10 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return GetScene().StartRoutine(*this, std::move(routine));
 }
 
+void Behaviour::OnUpdate() {
+    updateless_ = true;
+}
+
 void Behaviour::StopAllRoutines() {
     GetScene().Routines().StopOwnedBy(*this);
 }

@@ -35,14 +35,23 @@ class Behaviour : public Component {
     Behaviour(const Behaviour& other) : Component(other) {}
 
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
 
   private:
     friend class Scene;
 
+    // Private, so that only a class that does not override it ever runs it:
+    // it does nothing and marks the behaviour as one the update step can
+    // leave out from then on. Most of a crowd's behaviours only hear
+    // contacts, and each frame would otherwise visit every one of them.
+    virtual void OnUpdate();
+
+    // Not in the scene's update order.
+    static constexpr std::size_t NoUpdateSlot = ~std::size_t{0};
+
     bool started_ = false;
     bool registered_ = false;
-    std::size_t updateSlot_ = 0;
+    bool updateless_ = false;
+    std::size_t updateSlot_ = NoUpdateSlot;
 };
 
 }  // namespace Engine

@@ -94,6 +94,22 @@ const Input& Component::GetInput() const {
     return GetRuntime().GetInput();
 }
 
+void Component::KillWithObject() {
+    if (object_ == nullptr) {
+        Kill();
+        return;
+    }
+    // The words Describe would give, once the object's epitaph holds its name.
+    constexpr auto word = [](const Detail::Anchor& anchor) -> std::string {
+        const std::string& object = anchor.Holder->Epitaph;
+        if (*anchor.Type == typeid(Transform)) {
+            return "transform of '" + object + "'";
+        }
+        return "component " + TypeName(*anchor.Type) + " on '" + object + "'";
+    };
+    Kill(word, {}, &typeid(*this), AnchorOf(*object_));
+}
+
 std::string Component::Describe() const {
     std::string text = "component " + TypeName(typeid(*this));
     if (object_ != nullptr) {

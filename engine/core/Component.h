@@ -149,6 +149,11 @@ class Component : public RefTarget {
     friend class ObjectCopier;
     friend class ContentLoader;
 
+    // Kill, for a component that goes with its object, which is killed right
+    // after it (SceneObject::KillNamed): the epitaph is worded from the
+    // object's only when it is read.
+    void KillWithObject();
+
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;

@@ -30,25 +30,26 @@ class ContactTracker;
 // physics step calls every implementing, enabled component of both objects of a
 // pair after the step. Stay is reported once per physics step.
 //
-// The two Stay defaults tell the world that handlers of this type ignore that
-// report: once every handler of both objects of a pair has been found to,
-// the pair's Stays are no longer made at all (a crowd standing on a floor
-// would make one for every agent in every step). An override is heard as
-// long as it does not call them.
+// The Stay and Exit defaults tell the world that handlers of this type ignore
+// that report: once every handler of both objects of a pair has been found
+// to, the pair's Stays (or Exits) are no longer made at all (a crowd standing
+// on a floor would make a Stay for every agent in every step, and one that
+// leaves the floor an Exit for each). An override is heard as long as it does
+// not call them.
 class ContactHandler {
-public:
+  public:
     virtual ~ContactHandler() = default;
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) { unheard_ = true; }
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) { unheard_ = true; }
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionStay(const Collision& /*collision*/) { unheard_ = true; }
-    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) { unheard_ = true; }
 
-private:
+  private:
     friend class Detail::ContactTracker;
 
-    // Set by a Stay default, cleared by the world before each Stay it tells.
+    // Set by a Stay or Exit default, cleared by the world before each call.
     static inline thread_local bool unheard_ = false;
 };
 
@@ -59,7 +60,7 @@ struct Collision2D {
 };
 
 class ContactHandler2D {
-public:
+  public:
     virtual ~ContactHandler2D() = default;
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerStay2D(Collider2D& /*other*/) {}

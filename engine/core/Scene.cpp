@@ -294,7 +294,7 @@ void Scene::DestroyImmediate(Component& component) {
     component.Kill();
     deadComponents_.push_back(std::move(*it));
     components.erase(it);
-    ++object.componentsVersion_;
+    object.ComponentsChanged();
     routines_.EndOrphans();
 }
 
@@ -303,9 +303,9 @@ void Scene::Remove(SceneObject& object) {
         component->destroying_ = true;
         Unregister(*component);
         Untrack(*component);
-        component->Kill();
+        component->KillWithObject();
     }
-    object.Kill();
+    object.KillNamed();
     object.inScene_ = false;
     const std::size_t index = object.sceneIndex_;
     deadObjects_.push_back(std::move(objects_[index]));
@@ -392,8 +392,10 @@ void Scene::Register(Component& component) {
         return;
     }
     behaviour->registered_ = true;
-    behaviour->updateSlot_ = updateOrder_.size();
-    updateOrder_.push_back(behaviour);
+    if (!behaviour->updateless_) {
+        behaviour->updateSlot_ = updateOrder_.size();
+        updateOrder_.push_back(behaviour);
+    }
     pendingStart_.emplace_back(*behaviour);
 }
 
@@ -403,7 +405,11 @@ void Scene::Unregister(Component& component) {
         return;
     }
     behaviour->registered_ = false;
-    updateOrder_[behaviour->updateSlot_] = nullptr;
+    if (behaviour->updateSlot_ != Behaviour::NoUpdateSlot) {
+        updateOrder_[behaviour->updateSlot_] = nullptr;
+        firstUpdateHole_ = std::min(firstUpdateHole_, behaviour->updateSlot_);
+        behaviour->updateSlot_ = Behaviour::NoUpdateSlot;
+    }
 }
 
 const std::vector<Component*>& Scene::ListedOf(std::uint32_t classId,
@@ -573,6 +579,13 @@ void Scene::RunUpdate() {
             continue;
         }
         Invoke(*behaviour, "OnUpdate", [&] { behaviour->OnUpdate(); });
+        // Left out from now on; the hole closes at the end of the frame. The
+        // behaviour may be gone already, so its slot is read only when not.
+        if (updateOrder_[i] == behaviour && behaviour->updateless_) {
+            updateOrder_[i] = nullptr;
+            firstUpdateHole_ = std::min(firstUpdateHole_, i);
+            behaviour->updateSlot_ = Behaviour::NoUpdateSlot;
+        }
     }
 }
 
@@ -594,18 +607,33 @@ void Scene::RunEndOfFrame() {
     destroyQueue_.clear();
     CompactUpdateOrder();
     // Moved out first: a destructor that destroys something must not touch
-    // the lists while they are being cleared.
+    // the lists while they are being cleared. Their room is kept for the next
+    // frame: a crowd that loses thousands in a frame would otherwise hand a
+    // large block back to the allocator each time, which makes it sort through
+    // every small block freed before it.
     auto deadComponents = std::move(deadComponents_);
     auto deadObjects = std::move(deadObjects_);
+    deadComponents_ = std::move(spareComponents_);
+    deadObjects_ = std::move(spareObjects_);
     deadComponents.clear();
     deadObjects.clear();
+    spareComponents_ = std::move(deadComponents);
+    spareObjects_ = std::move(deadObjects);
 }
 
 void Scene::CompactUpdateOrder() {
-    std::erase(updateOrder_, nullptr);
-    for (std::size_t i = 0; i < updateOrder_.size(); ++i) {
+    // Only the behaviours after the first hole move; a frame without a hole
+    // visits none of them.
+    if (firstUpdateHole_ >= updateOrder_.size()) {
+        firstUpdateHole_ = Behaviour::NoUpdateSlot;
+        return;
+    }
+    const auto from = updateOrder_.begin() + static_cast<std::ptrdiff_t>(firstUpdateHole_);
+    updateOrder_.erase(std::remove(from, updateOrder_.end(), nullptr), updateOrder_.end());
+    for (std::size_t i = firstUpdateHole_; i < updateOrder_.size(); ++i) {
         updateOrder_[i]->updateSlot_ = i;
     }
+    firstUpdateHole_ = Behaviour::NoUpdateSlot;
 }
 
 void Scene::Teardown() {
@@ -632,9 +660,9 @@ void Scene::Teardown() {
     for (const auto& object : objects_) {
         for (const auto& component : object->components_) {
             component->destroying_ = true;
-            component->Kill();
+            component->KillWithObject();
         }
-        object->Kill();
+        object->KillNamed();
         object->inScene_ = false;
     }
     roots_.clear();
@@ -642,6 +670,7 @@ void Scene::Teardown() {
         listed.Items.clear();
     }
     updateOrder_.clear();
+    firstUpdateHole_ = Behaviour::NoUpdateSlot;
     pendingStart_.clear();
     destroyQueue_.clear();
     auto objects = std::move(objects_);

@@ -192,6 +192,9 @@ class Scene {
     // Creation order; a destroyed behaviour leaves a null until the end of the
     // frame, so the update step can walk it while it changes.
     std::vector<Behaviour*> updateOrder_;
+    // The first slot of updateOrder_ left empty since it was last closed up,
+    // or Behaviour::NoUpdateSlot.
+    std::size_t firstUpdateHole_ = ~std::size_t{0};
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<RefTarget>> destroyQueue_;
     // Each list kept in hierarchy order, sorted again only when the order may
@@ -203,6 +206,9 @@ class Scene {
     // Destroyed this frame: dead, but their memory waits for the end of the frame.
     ObjectStore deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
+    // Empty, with the room the lists above had at the end of the last frame.
+    ObjectStore spareObjects_;
+    std::vector<std::unique_ptr<Component>> spareComponents_;
     RoutineScheduler routines_;
     std::shared_ptr<const ContentSet> content_;
 };

@@ -4,6 +4,25 @@
 #include "engine/core/Scene.h"
 
 namespace Engine {
+namespace {
+
+// Main thread only, like the scene.
+std::uint64_t componentsClock = 0;
+std::uint64_t layersClock = 0;
+
+}  // namespace
+
+std::uint64_t SceneObject::ComponentsClock() {
+    return componentsClock;
+}
+
+std::uint64_t SceneObject::LayersClock() {
+    return layersClock;
+}
+
+void SceneObject::ComponentsChanged() {
+    componentsVersion_ = ++componentsClock;
+}
 
 SceneObject::SceneObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
@@ -25,7 +44,10 @@ void SceneObject::SetLayer(int layer) {
         throw EngineError("layer " + std::to_string(layer) + " of '" + name_ +
                           "' is outside 0 to " + std::to_string(LayerCount - 1));
     }
-    layer_ = layer;
+    if (layer != layer_) {
+        layer_ = layer;
+        ++layersClock;
+    }
 }
 
 bool SceneObject::ActiveInHierarchy() const {
@@ -67,7 +89,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
-    ++componentsVersion_;
+    ComponentsChanged();
     if (inScene_) {
         scene_->Adopt(added);
     }
@@ -76,6 +98,13 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 RoutineHandle SceneObject::StartRoutine(Routine routine) {
     return GetScene().StartRoutine(*this, std::move(routine));
+}
+
+void SceneObject::KillNamed() {
+    constexpr auto word = [](const Detail::Anchor& anchor) -> std::string {
+        return "scene object '" + anchor.Epitaph + "'";
+    };
+    Kill(word, name_, nullptr, nullptr);
 }
 
 std::string SceneObject::Describe() const {

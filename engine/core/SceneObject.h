@@ -86,6 +86,13 @@ class SceneObject final : public RefTarget {
     // Changes whenever a component is added to or removed from the object, so
     // code that keeps what it found among the components knows to look again.
     std::uint64_t ComponentsVersion() const { return componentsVersion_; }
+    // The latest ComponentsVersion any object has taken: versions come from
+    // one clock, so code that checked many objects at this reading knows
+    // none of them changed while it has not moved.
+    static std::uint64_t ComponentsClock();
+    // Moves on whenever any object's layer changes: code that keeps the layers
+    // of many objects knows they are all as they were while it has not moved.
+    static std::uint64_t LayersClock();
     // Index 0 is the transform.
     Component& ComponentAt(std::size_t index) const { return *components_.at(index); }
 
@@ -113,6 +120,11 @@ class SceneObject final : public RefTarget {
     }
     template <class T>
     T* FindBelow(bool includeInactive) const;
+    // A component was added or removed.
+    void ComponentsChanged();
+    // Kill, keeping only the name for the epitaph; its components'
+    // (Component::KillWithObject) are worded from it.
+    void KillNamed();
 
     Scene* scene_ = nullptr;
     bool inScene_ = false;

@@ -39,6 +39,22 @@ Collider::~Collider() {
     Physics::Forget(*this);
 }
 
+namespace {
+
+// Main thread only, like the scene.
+std::uint64_t colliderSettingsClock = 0;
+
+}  // namespace
+
+std::uint64_t Collider::SettingsClock() {
+    return colliderSettingsClock;
+}
+
+void Collider::ShapeChanged() {
+    ++version_;
+    ++colliderSettingsClock;
+}
+
 void Collider::SetTrigger(bool trigger) {
     if (trigger != trigger_) {
         trigger_ = trigger;
@@ -50,7 +66,10 @@ void Collider::SetCenter(glm::vec3 center) {
     if (!Finite(center)) {
         throw EngineError("a collider's centre must be finite");
     }
-    center_ = center;
+    if (center != center_) {
+        center_ = center;
+        ++colliderSettingsClock;
+    }
 }
 
 Ref<RigidBody> Collider::AttachedRigidBody() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/base/Axis.h"
@@ -69,7 +71,7 @@ class Collider : public Component {
 
     // Subclasses call this whenever their form changes, so the world rebuilds
     // the shape before its next step or query.
-    void ShapeChanged() { ++version_; }
+    void ShapeChanged();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -77,6 +79,9 @@ class Collider : public Component {
   private:
     friend class Physics;
     friend class Detail::ContactTracker;
+
+    // Moves on whenever any collider's settings (trigger, centre, form) change.
+    static std::uint64_t SettingsClock();
 
     glm::vec3 center_{0.0f};
     bool trigger_ = false;

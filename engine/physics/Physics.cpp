@@ -222,6 +222,8 @@ void Physics::Join(Collider& collider) {
     auto link = std::make_unique<ColliderLink>();
     link->Component = &collider;
     link->World = this;
+    link->Host = &collider.Object();
+    link->Place = &collider.GetTransform();
     link->Sequence = nextSequence_++;
     link->Slot = colliders_.size();
     collider.link_ = link.get();
@@ -236,6 +238,7 @@ void Physics::Join(RigidBody& body) {
     link->Component = &body;
     link->World = this;
     link->Object = &body.Object();
+    link->Place = &body.GetTransform();
     link->Slot = bodies_.size();
     if (bodyByObject_.contains(link->Object)) {
         link->Waiting = true;
@@ -372,27 +375,37 @@ void Physics::CloseUpLists() {
 
 void Physics::Sync(bool bounds) {
     CloseUpLists();
+    // Settings and layers hardly ever change once a world runs, and looking
+    // at them on every collider and body would visit each agent's components
+    // in every step.
+    const SettingsClocks now{Collider::SettingsClock(), RigidBody::SettingsClock(),
+                             SceneObject::LayersClock()};
+    const bool quiet = now == seenClocks_;
+    seenClocks_ = now;
     Detail::ParentFrame frame;
     for (const auto& collider : colliders_) {
         if (collider) {
-            SyncCollider(*collider, bounds);
+            SyncCollider(*collider, bounds, quiet);
         }
     }
     for (const auto& body : bodies_) {
         if (!body || body->Waiting) {
             continue;
         }
-        const RigidBody& component = *body->Component;
-        if (!body->ShapeStale && body->Body && body->Version != component.version_) {
-            // Whether the body can be its collider's shape depends on its settings.
-            Detail::Pose offset;
-            if (ChooseDirect(*body, offset) != body->Direct) {
-                body->ShapeStale = true;
+        if (!quiet) {
+            const RigidBody& component = *body->Component;
+            if (!body->ShapeStale && body->Body && body->Version != component.version_) {
+                // Whether the body can be its collider's shape depends on its settings.
+                Detail::Pose offset;
+                if (ChooseDirect(*body, offset) != body->Direct) {
+                    body->ShapeStale = true;
+                }
             }
         }
         if (body->ShapeStale || !body->Body) {
             RebuildShape(*body);
-        } else if (body->Version != component.version_ || body->Layer != body->Object->Layer()) {
+        } else if (!quiet && (body->Version != body->Component->version_ ||
+                              body->Layer != body->Object->Layer())) {
             ApplyBody(*body);
         }
         PlaceBody(*body, bounds, frame);
@@ -400,18 +413,19 @@ void Physics::Sync(bool bounds) {
     retired_.clear();
 }
 
-void Physics::SyncCollider(ColliderLink& link, bool bounds) {
+void Physics::SyncCollider(ColliderLink& link, bool bounds, bool quiet) {
     const Collider& collider = *link.Component;
-    const Transform& transform = collider.GetTransform();
+    const Transform& transform = *link.Place;
     // While no turn, scale or parent changed along its chain and no body came
     // or went, its owner and scale are what they were.
     const std::uint64_t turn = transform.LastTurn();
     const bool settled = link.Built && turn == link.SeenTurn && link.SeenBodies == bodiesVersion_;
+    // Settled and quiet: what it was built from is all as it was, centre too.
+    const bool same = settled && quiet;
     BodyLink* owner = settled ? link.Owner : FindOwner(collider);
-    const glm::vec3 scale = settled ? link.Scale : transform.LossyScale();
-    if (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
-        collider.Object().Layer() != link.Layer || collider.version_ != link.Version ||
-        scale != link.Scale) {
+    if (!same && (!link.Built || owner != link.Owner || collider.trigger_ != link.Trigger ||
+                  link.Host->Layer() != link.Layer || collider.version_ != link.Version ||
+                  (settled ? link.Scale : transform.LossyScale()) != link.Scale)) {
         Unbuild(link);
         Build(link, owner);
         link.SeenTurn = turn;
@@ -421,12 +435,12 @@ void Physics::SyncCollider(ColliderLink& link, bool bounds) {
     }
     link.SeenTurn = turn;
     link.SeenBodies = bodiesVersion_;
-    if (collider.center_ == link.Center) {
+    if (same || collider.center_ == link.Center) {
         // On its body's own object a collider sits at its scaled centre from
         // the body, turned with it: only the turns and scales of the chain
         // move it there, never a move of the object or its parents. At the
         // top of the scene, with the scale checked above, not even those.
-        const bool own = owner != nullptr && owner->Object == &collider.Object();
+        const bool own = owner != nullptr && owner->Object == link.Host;
         if (own && (settled || transform.Parent() == nullptr)) {
             return;
         }
@@ -448,6 +462,7 @@ void Physics::Build(ColliderLink& link, BodyLink* owner) {
     link.Scale = collider.GetTransform().LossyScale();
     link.Center = collider.center_;
     link.Owner = owner;
+    link.Stays.Clock = Detail::NeverSeen;
     link.Built = true;
     link.Shape = Detail::MakeShape(collider, link.Scale);
     const Detail::Pose frame = Detail::ShapeFrame(collider);
@@ -499,6 +514,7 @@ void Physics::Unbuild(ColliderLink& link) {
     // A compound may still point at the shape until its body is rebuilt.
     Retire(std::move(link.Shape));
     link.Owner = nullptr;
+    link.Stays.Clock = Detail::NeverSeen;
     link.ChildIndex = -1;
     link.Built = false;
 }
@@ -668,7 +684,7 @@ void Physics::ApplyBody(BodyLink& link) {
 }
 
 void Physics::PlaceBody(BodyLink& link, bool bounds, Detail::ParentFrame& frame) {
-    const Transform& transform = link.Component->GetTransform();
+    const Transform& transform = *link.Place;
     const std::uint64_t move = transform.LastMove();
     bool placed = false;
     if (move != link.SeenMove || link.Replace) {
@@ -718,7 +734,7 @@ void Physics::WriteBack(BodyLink& link, Detail::ParentFrame& frame) {
         return;
     }
     const Detail::Pose pose = link.ObjectPose(link.Body->getWorldTransform());
-    Transform& transform = link.Component->GetTransform();
+    Transform& transform = *link.Place;
     frame.SetPosition(transform, pose.Position);
     transform.SetRotation(pose.Rotation);
     // What the transform holds now, rounding and all, so that only code that
@@ -756,9 +772,10 @@ void Physics::Step() {
     }
     // From here on handlers run, and they may change anything: delivery works
     // from this list alone.
-    std::vector<Detail::ContactTracker::Contact> contacts;
+    std::vector<Detail::ContactTracker::Contact> contacts = contacts_->TakeList();
     contacts_->Collect(bullet_->Dispatcher, contacts);
     contacts_->Deliver(contacts);
+    contacts_->GiveBack(std::move(contacts));
 }
 
 glm::vec3 Physics::VelocityOf(const BodyLink& link) {

@@ -165,7 +165,9 @@ class Physics {
     // a step places every object's bounds itself.
     void Sync(bool bounds);
     void CloseUpLists();
-    void SyncCollider(Detail::ColliderLink& link, bool bounds);
+    // quiet: no collider's or body's settings and no object's layer changed
+    // since the last sync, so neither need be looked at.
+    void SyncCollider(Detail::ColliderLink& link, bool bounds, bool quiet);
     void Build(Detail::ColliderLink& link, Detail::BodyLink* owner);
     void Unbuild(Detail::ColliderLink& link);
     void Place(Detail::ColliderLink& link, bool bounds);
@@ -206,6 +208,14 @@ class Physics {
     std::unordered_map<const SceneObject*, std::vector<Detail::BodyLink*>> waitingByObject_;
     // Changes whenever bodyByObject_ does: until then no collider's owner can.
     std::uint64_t bodiesVersion_ = 0;
+    // The colliders', bodies' and layers' clocks at the last sync.
+    struct SettingsClocks {
+        std::uint64_t Colliders = ~std::uint64_t{0};
+        std::uint64_t Bodies = ~std::uint64_t{0};
+        std::uint64_t Layers = ~std::uint64_t{0};
+        bool operator==(const SettingsClocks&) const = default;
+    };
+    SettingsClocks seenClocks_;
 };
 
 }  // namespace Engine

@@ -114,9 +114,11 @@ std::size_t SlotHash(std::uint64_t low, std::uint64_t high) {
 struct ContactTracker::HandlerKind {
     const std::type_info* Type = nullptr;
     bool Implements = false;
-    // Until a Stay default is reached, a type is taken to listen.
+    // Until a Stay or Exit default is reached, a type is taken to listen.
     bool TriggerStays = true;
     bool CollisionStays = true;
+    bool TriggerExits = true;
+    bool CollisionExits = true;
 };
 
 ContactTracker::HandlerKind& ContactTracker::KindOf(const Component& component) {
@@ -158,7 +160,20 @@ void ContactTracker::Rehash(std::size_t size) {
     }
 }
 
-ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair) {
+ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& low) {
+    // A collider's first pair of the step is kept on the collider, and only
+    // the others go into the table.
+    if (low.GatherStamp != gathering_) {
+        low.GatherStamp = gathering_;
+        low.GatherPartner = pair.High;
+        low.GatherIndex = static_cast<std::uint32_t>(now_.size());
+        Touch& touch = now_.emplace_back();
+        touch.Pair = pair;
+        return touch;
+    }
+    if (low.GatherPartner == pair.High) {
+        return now_[low.GatherIndex];
+    }
     if ((now_.size() + 1) * 2 > slots_.size()) {
         Rehash(std::max<std::size_t>(64, slots_.size() * 2));
     }
@@ -178,6 +193,7 @@ ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair) {
 
 void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts) {
     now_.clear();
+    ++gathering_;
     if (++stamp_ == 0) {
         // The stamp wrapped: no slot may look as if this step had filled it.
         std::fill(slots_.begin(), slots_.end(), Slot{});
@@ -234,7 +250,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
             if (last == nullptr) {
                 // now_ may grow, so the record is found again for every run of
                 // points rather than kept across pairs.
-                last = &TouchFor(Key{a->Sequence, b->Sequence});
+                last = &TouchFor(Key{a->Sequence, b->Sequence}, *a);
                 if (last->A == nullptr) {
                     last->Trigger = a->Trigger || b->Trigger;
                     last->A = a;
@@ -254,7 +270,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
     // began or goes on.
     // Pairs that ended since the last step (their A is null) were told already.
     auto exit = [&](const Touch& touch) {
-        if (touch.A != nullptr) {
+        if (touch.A != nullptr && WantsExits(touch)) {
             Touch over = touch;
             over.ImpulseOnA = glm::vec3(0.0f);
             contacts.push_back(Make(over, Phase::Exit));
@@ -296,9 +312,14 @@ void ContactTracker::Index() {
     auto note = [&](ColliderLink& link, std::uint32_t place) {
         if (link.TouchesStamp != touchingStamp_) {
             link.TouchesStamp = touchingStamp_;
-            link.Touches.clear();
+            link.FirstTouch = place;
+            link.TouchCount = 1;
+            return;
         }
-        link.Touches.push_back(place);
+        if (link.TouchCount++ == 1) {
+            link.MoreTouches.clear();
+        }
+        link.MoreTouches.push_back(place);
     };
     for (std::size_t i = 0; i < touching_.size(); ++i) {
         note(*touching_[i].A, static_cast<std::uint32_t>(i));
@@ -311,10 +332,10 @@ void ContactTracker::Close(const ColliderLink& link, bool exit) {
         return;
     }
     // The places are in pair order, the order the Exits are told in.
-    for (const std::uint32_t place : link.Touches) {
+    auto close = [&](std::uint32_t place) {
         Touch& touch = touching_[place];
         if (touch.A == nullptr) {
-            continue;
+            return;
         }
         if (exit) {
             Touch over = touch;
@@ -323,6 +344,15 @@ void ContactTracker::Close(const ColliderLink& link, bool exit) {
         }
         touch.A = nullptr;
         touch.B = nullptr;
+    };
+    if (link.TouchCount == 0) {
+        return;
+    }
+    close(link.FirstTouch);
+    if (link.TouchCount > 1) {
+        for (const std::uint32_t place : link.MoreTouches) {
+            close(place);
+        }
     }
 }
 
@@ -336,37 +366,57 @@ void ContactTracker::Drop(const ColliderLink& link) {
 
 std::uint64_t ContactTracker::learned_ = 0;
 
-bool ContactTracker::AnyListens(const SceneObject& object, bool trigger) {
+bool ContactTracker::AnyListens(const SceneObject& object, bool trigger, bool exits) {
     for (const Handler& handler : HandlersOf(object)) {
-        if (trigger ? handler.Kind->TriggerStays : handler.Kind->CollisionStays) {
+        const HandlerKind& kind = *handler.Kind;
+        if (exits ? (trigger ? kind.TriggerExits : kind.CollisionExits)
+                  : (trigger ? kind.TriggerStays : kind.CollisionStays)) {
             return true;
         }
     }
     return false;
 }
 
-bool ContactTracker::ListensToStays(ColliderLink& link, bool trigger) {
-    const SceneObject& object = link.Component->Object();
+bool ContactTracker::ListensTo(ColliderLink& link, bool trigger, bool exits) {
+    ColliderLink::StayListeners& known = link.Stays;
+    const auto answer = [&] {
+        return exits ? (trigger ? known.TriggerExit : known.CollisionExit)
+                     : (trigger ? known.Trigger : known.Collision);
+    };
+    const std::uint64_t clock = SceneObject::ComponentsClock();
+    if (known.Clock == clock && known.Learned == learned_) {
+        return answer();
+    }
+    known.Clock = clock;
+    const SceneObject& object = *link.Host;
     const SceneObject* carrier =
         link.Owner != nullptr && link.Owner->Object != &object ? link.Owner->Object : nullptr;
-    ColliderLink::StayListeners& known = link.Stays;
+    ColliderLink::StaySources& from = link.StaysFrom;
     const std::uint64_t carrierVersion = carrier != nullptr ? carrier->ComponentsVersion() : 0;
-    if (known.Own != object.ComponentsVersion() || known.CarrierObject != carrier ||
-        known.Carrier != carrierVersion || known.Learned != learned_) {
-        known.Own = object.ComponentsVersion();
-        known.CarrierObject = carrier;
-        known.Carrier = carrierVersion;
+    if (from.Own != object.ComponentsVersion() || from.CarrierObject != carrier ||
+        from.Carrier != carrierVersion || known.Learned != learned_) {
+        from.Own = object.ComponentsVersion();
+        from.CarrierObject = carrier;
+        from.Carrier = carrierVersion;
         known.Learned = learned_;
-        known.Trigger =
-            AnyListens(object, true) || (carrier != nullptr && AnyListens(*carrier, true));
-        known.Collision =
-            AnyListens(object, false) || (carrier != nullptr && AnyListens(*carrier, false));
+        const auto any = [&](bool trigger, bool exits) {
+            return AnyListens(object, trigger, exits) ||
+                   (carrier != nullptr && AnyListens(*carrier, trigger, exits));
+        };
+        known.Trigger = any(true, false);
+        known.Collision = any(false, false);
+        known.TriggerExit = any(true, true);
+        known.CollisionExit = any(false, true);
     }
-    return trigger ? known.Trigger : known.Collision;
+    return answer();
 }
 
 bool ContactTracker::WantsStays(const Touch& touch) {
-    return ListensToStays(*touch.A, touch.Trigger) || ListensToStays(*touch.B, touch.Trigger);
+    return ListensTo(*touch.A, touch.Trigger, false) || ListensTo(*touch.B, touch.Trigger, false);
+}
+
+bool ContactTracker::WantsExits(const Touch& touch) {
+    return ListensTo(*touch.A, touch.Trigger, true) || ListensTo(*touch.B, touch.Trigger, true);
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
@@ -430,13 +480,19 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
                 return false;
             }
             try {
-                // A Stay default says this type of handler never wants one.
+                // A Stay or Exit default says this type of handler never
+                // wants one.
                 ContactHandler::unheard_ = false;
                 Call(*handler.Interface, contact, *them, collision);
-                bool& hears =
-                    contact.Trigger ? handler.Kind->TriggerStays : handler.Kind->CollisionStays;
-                if (contact.When == Phase::Stay && ContactHandler::unheard_ && hears) {
-                    hears = false;
+                HandlerKind& kind = *handler.Kind;
+                bool* hears = nullptr;
+                if (contact.When == Phase::Stay) {
+                    hears = contact.Trigger ? &kind.TriggerStays : &kind.CollisionStays;
+                } else if (contact.When == Phase::Exit) {
+                    hears = contact.Trigger ? &kind.TriggerExits : &kind.CollisionExits;
+                }
+                if (hears != nullptr && ContactHandler::unheard_ && *hears) {
+                    *hears = false;
                     ++learned_;
                 }
             } catch (const std::exception& error) {

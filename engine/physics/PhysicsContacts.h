@@ -59,6 +59,15 @@ class ContactTracker {
     // step cannot run inside its own.
     void Deliver(const std::vector<Contact>& contacts);
 
+    // An empty list with the room of the one given back last, for a step's
+    // contacts: a crowd's would otherwise take a large block of memory and
+    // give it back every step.
+    std::vector<Contact> TakeList() { return std::move(spare_); }
+    void GiveBack(std::vector<Contact> list) {
+        list.clear();
+        spare_ = std::move(list);
+    }
+
   private:
     struct Key {
         std::uint64_t Low = 0;
@@ -95,13 +104,16 @@ class ContactTracker {
 
     static Contact Make(const Touch& touch, Phase when);
     static HandlerKind& KindOf(const Component& component);
-    Touch& TouchFor(const Key& pair);
+    // The record of pair, whose lower collider is low, in this step's list.
+    Touch& TouchFor(const Key& pair, ColliderLink& low);
     void Index();
     // Ends the touching pairs of link, telling the world (exit) or not.
     void Close(const ColliderLink& link, bool exit);
     bool WantsStays(const Touch& touch);
-    bool ListensToStays(ColliderLink& link, bool trigger);
-    bool AnyListens(const SceneObject& object, bool trigger);
+    bool WantsExits(const Touch& touch);
+    // Whether anyone on link's side hears its Stays (or, with exits, Exits).
+    bool ListensTo(ColliderLink& link, bool trigger, bool exits);
+    bool AnyListens(const SceneObject& object, bool trigger, bool exits);
     // Counts what has been learnt of handler types, so answers found before
     // are known to be out of date.
     static std::uint64_t learned_;
@@ -114,10 +126,13 @@ class ContactTracker {
     // Stamps the colliders' lists of places in touching_ as its own.
     std::uint64_t touchingStamp_ = 0;
     std::vector<Contact> ended_;
+    std::vector<Contact> spare_;
     // Kept from step to step so that gathering allocates nothing.
     std::vector<Touch> now_;
     std::vector<Slot> slots_;
     std::uint32_t stamp_ = 0;
+    // Counts gatherings, for the pairs kept on the colliders (never wraps).
+    std::uint64_t gathering_ = 0;
     // The handlers of each object, found once and found again only when its
     // components change: a crowd standing on a floor reports a contact for
     // every agent in every step. Only this world's delivery reads or changes

@@ -99,30 +99,67 @@ inline constexpr std::uint64_t NeverSeen = ~std::uint64_t{0};
 // What a Bullet object's user index says its user pointer is.
 enum class LinkKind { Collider = 1, Body = 2 };
 
-struct ColliderLink {
-    Collider* Component = nullptr;
-    Physics* World = nullptr;
-    // Join order: contacts are keyed by it and told in its order.
-    std::uint64_t Sequence = 0;
-    // Its place in the world's list of colliders.
-    std::size_t Slot = 0;
+// Every step reads the front of each link for each touching pair, so what
+// that needs comes first, on a cache line of its own.
+struct alignas(64) ColliderLink {
     // The body it moves with, or null for a static collider.
     BodyLink* Owner = nullptr;
-
+    // Join order: contacts are keyed by it and told in its order.
+    std::uint64_t Sequence = 0;
+    // Where its pairs sit in the contact tracker's list of touching pairs, for
+    // the list of that stamp only, in order: the first here, as most colliders
+    // touch one thing, and the others in MoreTouches.
+    std::uint64_t TouchesStamp = 0;
+    std::uint32_t FirstTouch = 0;
+    std::uint32_t TouchCount = 0;
+    // Whether anyone on its side hears its trigger and collision Stays (and
+    // Exits), as
+    // found when the objects' components clock read Clock and the tracker
+    // knew as much of handler types as Learned. Until either moves on (or the
+    // collider is built again, perhaps on another body) the answers stand
+    // without a look at either object.
+    struct StayListeners {
+        std::uint64_t Clock = NeverSeen;
+        std::uint64_t Learned = NeverSeen;
+        bool Trigger = true;
+        bool Collision = true;
+        bool TriggerExit = true;
+        bool CollisionExit = true;
+    } Stays;
     // What the Bullet side was built from; a change rebuilds it.
     bool Built = false;
     bool Trigger = false;
-    int Layer = 0;
-    unsigned Version = 0;
-    glm::vec3 Scale{1.0f};
-    // The collider's centre as last placed.
-    glm::vec3 Center{0.0f};
+
+    // Then, on a second line, what the sync and the gathering of contacts
+    // read of a collider that is settled: nothing else of it need be read.
+    // The collider's object and transform, which never change: kept here so
+    // that the work of every step reads them without going through the
+    // component.
+    alignas(64) const SceneObject* Host = nullptr;
+    const Transform* Place = nullptr;
     // What its transform's stamps and the world's bodies were when it was
     // last checked: while the turns and the bodies stay, so do its owner and
     // scale; while nothing moves either, so does its place.
     std::uint64_t SeenTurn = NeverSeen;
     std::uint64_t SeenMove = NeverSeen;
     std::uint64_t SeenBodies = NeverSeen;
+    // The first pair the contact tracker gathered for it, as the lower of the
+    // two in join order, in the gathering of that stamp: most colliders of a
+    // crowd touch one thing, and their pair is found here without a search.
+    std::uint64_t GatherStamp = 0;
+    std::uint64_t GatherPartner = 0;
+    std::uint32_t GatherIndex = 0;
+
+    Collider* Component = nullptr;
+    Physics* World = nullptr;
+    // Its place in the world's list of colliders.
+    std::size_t Slot = 0;
+
+    int Layer = 0;
+    unsigned Version = 0;
+    glm::vec3 Scale{1.0f};
+    // The collider's centre as last placed.
+    glm::vec3 Center{0.0f};
 
     std::unique_ptr<btCollisionShape> Shape;
     // Its own Bullet object: for a static collider, and for a trigger that
@@ -135,34 +172,33 @@ struct ColliderLink {
     // to the body.
     Pose Placed;
 
-    // Where its pairs sit in the contact tracker's list of touching pairs, for
-    // the list of that stamp only.
-    std::vector<std::uint32_t> Touches;
-    std::uint64_t TouchesStamp = 0;
+    std::vector<std::uint32_t> MoreTouches;
 
-    // Whether anyone on its side hears its trigger and collision Stays, as
-    // found when its object's and its body object's components were as these
-    // versions say and the tracker knew as much of handler types as Learned.
-    struct StayListeners {
+    // The component versions of its object and of its body's object (the
+    // carrier, when that is another one) that the Stays answers were last
+    // worked out for: while they are the same, so are the answers.
+    struct StaySources {
         std::uint64_t Own = NeverSeen;
         std::uint64_t Carrier = NeverSeen;
-        std::uint64_t Learned = NeverSeen;
         const SceneObject* CarrierObject = nullptr;
-        bool Trigger = true;
-        bool Collision = true;
-    } Stays;
+    } StaysFrom;
 
     bool IsStatic() const { return Owner == nullptr; }
 };
 
-struct BodyLink {
+struct alignas(64) BodyLink {
+    // First what the contacts of every step read.
+    std::vector<ColliderLink*> Children;
+    bool Kinematic = false;
+    // A second body on an object that already has one takes no part.
+    bool Waiting = false;
     RigidBody* Component = nullptr;
     Physics* World = nullptr;
     const SceneObject* Object = nullptr;
+    // The object's transform, kept as ColliderLink keeps its own.
+    Transform* Place = nullptr;
     // Its place in the world's list of bodies.
     std::size_t Slot = 0;
-    // A second body on an object that already has one takes no part.
-    bool Waiting = false;
 
     std::unique_ptr<btRigidBody> Body;
     // A compound of the solid colliders, an empty shape without any, or none
@@ -174,7 +210,6 @@ struct BodyLink {
     // the body cannot turn about its object's origin, or the shape sits on it.
     bool Direct = false;
     Pose Offset;
-    std::vector<ColliderLink*> Children;
     std::vector<ColliderLink*> Riders;
     bool ShapeStale = true;
     // A child moved within the compound: the body's bounds need updating.
@@ -187,7 +222,6 @@ struct BodyLink {
 
     // The settings the Bullet body was made with.
     unsigned Version = 0;
-    bool Kinematic = false;
     int Layer = 0;
     // The transform's pose as last handed to the body or taken from it, and
     // the transform's change stamp then: an unchanged stamp is an unchanged pose.

@@ -110,6 +110,22 @@ void RigidBody::SetAngularVelocity(glm::vec3 degreesPerSecond) {
     }
 }
 
+namespace {
+
+// Main thread only, like the scene.
+std::uint64_t bodySettingsClock = 0;
+
+}  // namespace
+
+std::uint64_t RigidBody::SettingsClock() {
+    return bodySettingsClock;
+}
+
+void RigidBody::SettingsChanged() {
+    ++version_;
+    ++bodySettingsClock;
+}
+
 void RigidBody::OnEnable() {
     Physics::Of(GetScene()).Join(*this);
 }

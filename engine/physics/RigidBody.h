@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/base/Axis.h"
@@ -64,7 +66,9 @@ class RigidBody final : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-    void SettingsChanged() { ++version_; }
+    void SettingsChanged();
+    // Moves on whenever any body's settings change.
+    static std::uint64_t SettingsClock();
 
     bool kinematic_ = false;
     float mass_ = 1.0f;

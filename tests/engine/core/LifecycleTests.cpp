@@ -50,6 +50,43 @@ TEST_F(Lifecycle, BehaviourMadeDuringUpdateStartsNextFrameAndUpdatesInCreationOr
     EXPECT_THAT(journal.Lines, ElementsAre("C.start", "A.update", "B.update", "C.update"));
 }
 
+// Hears its start and teardown only: it has no update of its own.
+class Quiet final : public Engine::Behaviour {
+  public:
+    explicit Quiet(std::string label) : label_(std::move(label)) {}
+
+  protected:
+    void OnStart() override { Probe::Current->Add(label_ + ".start"); }
+    void OnTeardown() override { Probe::Current->Add(label_ + ".teardown"); }
+
+  private:
+    std::string label_;
+};
+
+TEST_F(Lifecycle, BehavioursWithoutAnUpdateLeaveTheUpdateStepWithoutDisturbingTheOthers) {
+    // Quiet ones between and around the updating ones, so that every slot of
+    // the update order moves when the quiet ones leave it.
+    auto object = scene().CreateObject("a");
+    auto first = object->AddComponent<Quiet>("Q1");
+    AddProbe(*object, "A");
+    auto second = scene().CreateObject("b")->AddComponent<Quiet>("Q2");
+    AddProbe(*scene().CreateObject("c"), "B");
+    runtime.RunFrame();
+    runtime.RunFrame();
+    journal.Clear();
+
+    // Gone after they left the update order: their old places there now hold
+    // A and B, which must keep updating.
+    Engine::DestroyImmediate(*first);
+    Engine::Destroy(second->Object());
+    runtime.RunFrame();
+    auto late = AddProbe(*scene().CreateObject("d"), "C");
+    runtime.RunFrame();
+    EXPECT_THAT(journal.Lines,
+                ElementsAre("Q1.teardown", "A.update", "B.update", "Q2.teardown", "C.create",
+                            "C.enable", "C.start", "A.update", "B.update", "C.update"));
+}
+
 TEST_F(Lifecycle, BehaviourMadeDuringStartStartsInTheSameStep) {
     auto object = scene().CreateObject("a");
     auto probe = AddProbe(*object, "A");

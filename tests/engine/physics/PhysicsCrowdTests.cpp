@@ -134,6 +134,47 @@ TEST_F(Crowds, StaysGoOnlyToThoseWhoListenAndBeginsAndEndsToAll) {
     EXPECT_EQ(journal.Count("ball: trigger stay zone"), 1);
 }
 
+// Overrides the begins only.
+class EnterLog final : public Engine::Component, public Engine::ContactHandler {
+  public:
+    void OnCollisionEnter(const Engine::Collision&) override { ++Enters; }
+    int Enters = 0;
+};
+
+TEST_F(Crowds, ExitsGoOnlyToThoseWhoListenAndToALateListener) {
+    auto ground = Object("ground", {0, -0.5f, 0});
+    ground->AddComponent<Engine::BoxCollider>()->SetSize({20, 1, 20});
+    ground->AddComponent<EnterLog>();
+    std::vector<Ref<SceneObject>> pair;
+    for (float x : {-2.0f, 2.0f}) {
+        auto ball = Object(x < 0 ? "first" : "second", {x, 0.5f, 0});
+        ball->AddComponent<Engine::SphereCollider>();
+        ball->AddComponent<RigidBody>();
+        ball->AddComponent<EnterLog>();
+        pair.push_back(ball);
+    }
+    Frames(10);
+    const auto lift = [&](const Ref<SceneObject>& ball) {
+        ball->GetTransform().SetPosition(ball->GetTransform().Position() + glm::vec3(0, 5, 0));
+        ball->GetComponent<RigidBody>()->SetUseGravity(false);
+        ball->GetComponent<RigidBody>()->SetVelocity(glm::vec3(0.0f));
+    };
+    // Nobody on either side hears the first one's end: from then on the
+    // world knows that kind of handler ignores it.
+    lift(pair[0]);
+    Frames(2);
+    EXPECT_THAT(journal.Lines, IsEmpty());
+
+    // One that listens comes to the second ball, and hears its end.
+    pair[1]->AddComponent<PhysicsTest::ContactLog>();
+    Frames(2);
+    lift(pair[1]);
+    Frames(2);
+    EXPECT_EQ(journal.Count("second: collision exit ground"), 1);
+    EXPECT_EQ(journal.Lines.back(), "second: collision exit ground");
+    EXPECT_EQ(ground->GetComponent<EnterLog>()->Enters, 2);
+}
+
 // A body whose one collider sits on its own object, at a centre and a scale:
 // wherever the shape sits, the object rests where the shape puts it and turns,
 // if it can, about its own origin.
