@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Engine::Render::Shaders {
@@ -11,7 +12,19 @@ namespace Engine::Render::Shaders {
 // Lit shapes, the runner figure's pieces (posed by their instances' model
 // matrices) and the water, told apart by uKind.
 extern const std::string_view ObjectVertex;
-extern const std::string_view ObjectFragment;
+extern const std::string ObjectFragment;
+// The crowd's figures, placed in the world on the CPU: drawn with the object
+// pass's fragment shader (as uKind runner), or lit at their vertices.
+extern const std::string_view CrowdVertex;
+extern const std::string CrowdLitVertex;
+extern const std::string_view CrowdLitFragment;
+// Figures too small for their triangles: a square showing a picture of the
+// runner's normals (see CrowdImpostors), lit as the figures are; and the
+// pass that draws those pictures.
+extern const std::string_view ImpostorVertex;
+extern const std::string ImpostorFragment;
+extern const std::string_view ImpostorBakeVertex;
+extern const std::string_view ImpostorBakeFragment;
 // The sky behind everything: a gradient over the view direction.
 extern const std::string_view SkyVertex;
 extern const std::string_view SkyFragment;
