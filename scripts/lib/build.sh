@@ -2,7 +2,7 @@
 # qb_build <build-dir> <cmake args...>: configures once, then builds incrementally.
 
 QB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-QB_JOBS=$(nproc 2>/dev/null || echo 2)
+QB_JOBS=${QB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 qb_build() {
   local dir=$1
