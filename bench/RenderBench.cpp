@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <filesystem>
-#include <linux/perf_event.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -30,7 +25,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "game/CrowdComponents.h"
 #include "game/Environment.h"
@@ -39,29 +33,6 @@
 #include "game/GameplayRoot.h"
 
 namespace {
-
-struct InstructionCounters {
-    std::vector<int> fds;
-    int mainFd = -1;
-    InstructionCounters() {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-            const int tid = std::stoi(entry.path().filename().string());
-            perf_event_attr attr{};
-            attr.type = PERF_TYPE_HARDWARE;
-            attr.size = sizeof attr;
-            attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-            attr.exclude_kernel = 1;
-            const int fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, tid, -1, -1, 0));
-            if (fd < 0) continue;
-            fds.push_back(fd);
-            if (tid == static_cast<int>(syscall(SYS_gettid))) mainFd = fd;
-        }
-    }
-    ~InstructionCounters() { for (int fd : fds) close(fd); }
-    static long long Read(int fd) { long long v = 0; if (read(fd, &v, sizeof v) != sizeof v) v = 0; return v; }
-    long long All() const { long long t = 0; for (int fd : fds) t += Read(fd); return t; }
-    long long Main() const { return mainFd < 0 ? 0 : Read(mainFd); }
-};
 
 constexpr int kAgents = 1000;
 // The reference screen of the game's canvases.
@@ -180,10 +151,6 @@ void Crowd(benchmark::State& state, bool withCrowd) {
     try {
         CrowdFrame& frame = Frame();
         frame.Draw(withCrowd);
-        if (const char* dump = std::getenv("QB_BENCH_PICTURE")) {
-            Engine::Render::WritePng(std::string(dump) + (withCrowd ? "-crowd.png" : "-none.png"),
-                                     Engine::Render::ReadFrame(kCrowdScreen));
-        }
         if (withCrowd && std::getenv("QB_BENCH_VERBOSE") != nullptr) {
             const Engine::Render::RenderStats& drawn = frame.LastFrame();
             std::fprintf(stderr,
@@ -191,21 +158,9 @@ void Crowd(benchmark::State& state, bool withCrowd) {
                          "view left out\n",
                          drawn.Runners, drawn.DistantRunners, drawn.Culled);
         }
-        timespec p0{}, t0{}, p1{}, t1{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &p0);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-        long n = 0;
-        std::optional<InstructionCounters> counters;
-        if (std::getenv("QB_X_CPU")) counters.emplace();
-        const long long a0 = counters ? counters->All() : 0, m0 = counters ? counters->Main() : 0;
         for (auto _ : state) {
             frame.Draw(withCrowd);
-            ++n;
         }
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &p1);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-        const auto ms = [](timespec a, timespec b) { return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6; };
-        if (counters) std::fprintf(stderr, "cpu %s: all %.2f ms main %.2f ms per frame; Minstr all %.2f main %.2f\n", withCrowd ? "crowd" : "none", ms(p0, p1) / n, ms(t0, t1) / n, (counters->All() - a0) / 1e6 / n, (counters->Main() - m0) / 1e6 / n);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "render.crowd: %s\n", error.what());
         state.SkipWithError(error.what());

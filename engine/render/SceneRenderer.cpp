@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/mat3x3.hpp>
 #include <utility>
@@ -38,12 +35,13 @@ const glm::vec3 LightDirection = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f)
 
 constexpr float ShadowRadius = 0.34f;
 constexpr float ShadowStrength = 0.42f;
-// Below this many pixels across its sphere (a figure of about 48 pixels
+// Below this many pixels across its sphere (a figure of about 85 pixels
 // tall) a runner is drawn with the middle cut, lit at its vertices, and below
-// the second (about 24 pixels tall) with the distant one; their outlines
-// differ by half a pixel there.
-constexpr float MiddleRunnerPixels = 80.0f;
-constexpr float DistantRunnerPixels = 40.0f;
+// the second (about 48 pixels tall, most of a crowd in the game's view) as a
+// picture (see CrowdImpostors), whose finest cells are 64 pixels across the
+// sphere: larger, its texels would show.
+constexpr float MiddleRunnerPixels = 140.0f;
+constexpr float DistantRunnerPixels = 80.0f;
 // From the centre of a flat or camera-facing sprite of radius 1 to its corners.
 constexpr float SpriteCorner = 1.4143f;
 
@@ -100,8 +98,6 @@ SceneRenderer::SceneRenderer()
       decals_("decals", Shaders::DecalVertex, Shaders::DecalFragment),
       shadows_("shadows", Shaders::ShadowVertex, Shaders::ShadowFragment),
       particles_("particles", Shaders::ParticleVertex, Shaders::ParticleFragment),
-      shadowQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
-      particleQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
       empty_(MakeVertexArray()) {
     for (std::size_t i = 0; i < ShapeCount; ++i) {
         const auto shape = static_cast<MeshShape>(i);
@@ -195,15 +191,12 @@ void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& i
     const float across = 2.0f * sphere.Radius * pixelsAtUnitDistance_ /
                          std::max(glm::distance(eye_, sphere.Centre), 1e-3f);
     std::size_t cut = 0;
-    static const float ximp = std::getenv("QB_X_IMP") ? std::atof(std::getenv("QB_X_IMP")) : DistantRunnerPixels;
-    if (across < ximp) {
+    if (across < DistantRunnerPixels) {
         cut = 2;
         ++stats.DistantRunners;
     } else if (across < MiddleRunnerPixels) {
         cut = 1;
     }
-    static const int xcut = std::getenv("QB_X_CUT") ? std::atoi(std::getenv("QB_X_CUT")) : -1;
-    if (xcut >= 0) cut = static_cast<std::size_t>(xcut);
     (instance.Color.a < 0.999f ? batches_.FiguresClear : batches_.FiguresOpaque)[cut].push_back(
         figure);
 }
@@ -284,7 +277,6 @@ void SceneRenderer::DrawRunners(bool clear, RenderStats& stats) {
         if (count == 0) {
             continue;
         }
-        static const int xlit = std::getenv("QB_X_LIT") ? std::atoi(std::getenv("QB_X_LIT")) : 1;
         if (cut == RunnerCuts - 1) {
             impostors_->Program().Use();
             if (instancing_) {
@@ -298,13 +290,9 @@ void SceneRenderer::DrawRunners(bool clear, RenderStats& stats) {
             }
             continue;
         }
-        (cut < static_cast<std::size_t>(xlit) ? crowd_ : crowdLit_).Use();
-        static const int xcull = std::getenv("QB_X_CULLALL") ? std::atoi(std::getenv("QB_X_CULLALL")) : 0;
-        if (xcull == 2) continue;
-        if (xcull == 1) glCullFace(GL_FRONT_AND_BACK);
+        (cut == 0 ? crowd_ : crowdLit_).Use();
         if (instancing_) {
             runners_[cut]->Draw(first, count);
-            glCullFace(GL_BACK);
             ++stats.DrawCalls;
             continue;
         }
@@ -335,9 +323,21 @@ void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCou
     }
 }
 
-void SceneRenderer::DrawSprites(GpuMesh& mesh, const std::vector<SpriteInstance>& sprites,
+void SceneRenderer::DrawSprites(SpriteBatch& batch, const std::vector<SpriteInstance>& sprites,
                                 RenderStats& stats) {
-    DrawBatch(mesh, sprites.data(), sizeof(SpriteInstance), sprites.size(), stats);
+    if (sprites.empty()) {
+        return;
+    }
+    batch.Build(sprites);
+    if (instancing_) {
+        batch.Draw(0, sprites.size());
+        ++stats.DrawCalls;
+        return;
+    }
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        batch.Draw(i, 1);
+        ++stats.DrawCalls;
+    }
 }
 
 void SceneRenderer::SetScene(const ShaderProgram& program, const glm::mat4& viewProjection,
@@ -371,12 +371,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     eye_ = camera->GetTransform().Position();
     pixelsAtUnitDistance_ =
         static_cast<float>(pixels.y) * 0.5f / std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
-    const auto xc0 = std::chrono::steady_clock::now();
     Collect(scene, Frustum(viewProjection), stats);
-    const auto xc1 = std::chrono::steady_clock::now();
-    static double xcollect = 0; static int xn = 0;
-    xcollect += std::chrono::duration<double, std::milli>(xc1 - xc0).count();
-    if (++xn % 200 == 0 && std::getenv("QB_X_CPU")) { std::fprintf(stderr, "collect %.3f ms\n", xcollect / 200); xcollect = 0; }
     const Transform& eye = camera->GetTransform();
     const glm::vec3 eyePosition = eye.Position();
     const float time = static_cast<float>(scene.GetRuntime().GetTime().GameTime());
@@ -413,15 +408,11 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         std::vector<RunnerFigure>& opaque = batches_.FiguresOpaque[cut];
         std::sort(opaque.begin(), opaque.end(),
                   [](const RunnerFigure& a, const RunnerFigure& b) { return a.Away < b.Away; });
-        const auto xb0 = std::chrono::steady_clock::now();
         if (cut == RunnerCuts - 1) {
             impostors_->Build(opaque, batches_.FiguresClear[cut], eye_);
         } else {
             runners_[cut]->Build(opaque, batches_.FiguresClear[cut]);
         }
-        static double xbuild = 0; static int xbn = 0;
-        xbuild += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - xb0).count();
-        if (++xbn % 600 == 0 && std::getenv("QB_X_CPU")) { std::fprintf(stderr, "build %.3f ms\n", xbuild / 200); xbuild = 0; }
     }
     objects_.Use();
     DrawObjects(batches_.Opaque, false, stats);
@@ -443,11 +434,11 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
             DrawBatch(*shapes_[decal], list->data(), sizeof(ObjectInstance), list->size(), stats);
         }
     }
-    if (!batches_.Shadows.empty() && !std::getenv("QB_X_NOSHADOW")) {
+    if (!batches_.Shadows.empty()) {
         shadows_.Use();
         shadows_.Set("uViewProjection", viewProjection);
         shadows_.Set("uShadowColor", ShadowColor);
-        DrawSprites(shadowQuad_, batches_.Shadows, stats);
+        DrawSprites(shadowSprites_, batches_.Shadows, stats);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -461,7 +452,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         particles_.Set("uViewProjection", viewProjection);
         particles_.Set("uCameraRight", eye.Right());
         particles_.Set("uCameraUp", eye.Up());
-        DrawSprites(particleQuad_, batches_.Particles, stats);
+        DrawSprites(particleSprites_, batches_.Particles, stats);
     }
 
     glDepthMask(GL_TRUE);

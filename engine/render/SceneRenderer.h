@@ -16,6 +16,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RunnerPose.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace Engine {
 class Camera;
@@ -77,7 +78,7 @@ class SceneRenderer {
     void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists, bool clear,
                      RenderStats& stats);
     void DrawRunners(bool clear, RenderStats& stats);
-    void DrawSprites(GpuMesh& mesh, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
+    void DrawSprites(SpriteBatch& batch, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
     void DrawBatch(GpuMesh& mesh, const void* data, std::size_t stride, std::size_t count,
                    RenderStats& stats);
     void WarnOnce(const std::string& message);
@@ -95,8 +96,8 @@ class SceneRenderer {
     // unit high is at one unit from it.
     glm::vec3 eye_{0.0f};
     float pixelsAtUnitDistance_ = 0.0f;
-    GpuMesh shadowQuad_;
-    GpuMesh particleQuad_;
+    SpriteBatch shadowSprites_;
+    SpriteBatch particleSprites_;
     // The runner in each cut, from the nearest; the last cut is pictures.
     std::array<std::unique_ptr<CrowdBatch>, RunnerCuts - 1> runners_;
     std::unique_ptr<CrowdImpostors> impostors_;

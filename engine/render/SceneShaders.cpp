@@ -219,8 +219,10 @@ void main() {
 
 // A figure's square: its corners placed in the world, its right and up
 // worked out again here from the direction towards the camera, so that the
-// normals of its picture turn back into the world's.
-const std::string_view ImpostorVertex = R"(
+// normals of its picture turn back into the world's. What is the same all
+// over so small a figure, the way to the camera, the sun's highlight and the
+// haze, is worked out once, here, and not for every pixel.
+const std::string ImpostorVertex = WithLighting(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aTexCoord;
 layout(location = 2) in vec3 aFacing;
@@ -229,39 +231,45 @@ layout(location = 4) in vec4 aEmission;
 
 uniform mat4 uViewProjection;
 
-out vec3 vWorld;
 out vec2 vTexCoord;
 flat out vec3 vRight;
 flat out vec3 vUp;
 flat out vec3 vForward;
+flat out vec3 vHalfway;
 flat out vec4 vColor;
 flat out vec3 vEmission;
-
+flat out float vFog;
+)",
+                                                R"(
 void main() {
     vec3 forward = -aFacing;
     vec3 across = cross(vec3(0.0, 1.0, 0.0), forward);
     vec3 right = dot(across, across) > 1e-8 ? normalize(across) : vec3(1.0, 0.0, 0.0);
-    vWorld = aPosition;
     vTexCoord = aTexCoord;
     vRight = right;
     vUp = cross(forward, right);
     vForward = forward;
+    vHalfway = normalize(uLightDirection + aFacing);
     vColor = aColor;
-    vEmission = aEmission.rgb;
+    vEmission = Linear(aEmission.rgb);
+    float haze = length(uCameraPosition - aPosition) * uFogDensity;
+    vFog = clamp(1.0 - exp(-haze * haze), 0.0, 1.0);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
-)";
+)");
 
 // The picture's texels: the normal seen from its view (right, up, forward)
-// in rgb, and in alpha 1 on the figure, 0.6 on its eyes, 0 around it.
+// in rgb, and in alpha 1 on the figure, 0.6 on its eyes, 0 around it. Lit
+// as Lit() does, with the figure's own way to the camera.
 const std::string ImpostorFragment = WithLighting(R"(
-in vec3 vWorld;
 in vec2 vTexCoord;
 flat in vec3 vRight;
 flat in vec3 vUp;
 flat in vec3 vForward;
+flat in vec3 vHalfway;
 flat in vec4 vColor;
 flat in vec3 vEmission;
+flat in float vFog;
 
 uniform sampler2D uAtlas;
 
@@ -281,8 +289,20 @@ void main() {
         base = vec3(0.02);
         shine = 0.6;
     }
-    vec3 colour = Lit(n, vWorld, base, shine, 24.0) + Linear(vEmission);
-    fragColor = vec4(Display(Fogged(colour, vWorld)), vColor.a);
+    float light = dot(n, uLightDirection);
+    float diffuse = clamp((light + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 colour = base * (uLightColor * diffuse + ambient);
+    // The highlight's power of 24 and the rim's of 3 by products.
+    float h = max(dot(n, vHalfway), 0.0);
+    float h2 = h * h;
+    float h8 = h2 * h2 * h2 * h2;
+    colour += uLightColor * shine * (h8 * h8 * h8) * step(0.0, light);
+    float edge = 1.0 - max(-dot(n, vForward), 0.0);
+    colour += uSkyLight * (edge * edge * edge) * 0.35 * base;
+    colour += vEmission;
+    colour = mix(colour, Linear(uFogColor), vFog);
+    fragColor = vec4(Display(colour), vColor.a);
 }
 )");
 

@@ -21,7 +21,7 @@ extern const std::string_view CrowdLitFragment;
 // Figures too small for their triangles: a square showing a picture of the
 // runner's normals (see CrowdImpostors), lit as the figures are; and the
 // pass that draws those pictures.
-extern const std::string_view ImpostorVertex;
+extern const std::string ImpostorVertex;
 extern const std::string ImpostorFragment;
 extern const std::string_view ImpostorBakeVertex;
 extern const std::string_view ImpostorBakeFragment;
