@@ -142,8 +142,8 @@ TEST_F(RendererTest, ACrowdIsAFewCallsAndLooksTheSameAsOneCallPerFigure) {
     const int drawn = renderer->LastFrame().Runners;
     EXPECT_EQ(drawn + renderer->LastFrame().Culled, 1000);
     EXPECT_GT(drawn, 900);
-    // The sky, each piece of the figure in each of its three cuts, their shadows.
-    EXPECT_LE(renderer->LastFrame().DrawCalls, 2 + 3 * int{Render::RunnerPieceCount});
+    // The sky, a call for each of the figure's three cuts, their shadows.
+    EXPECT_LE(renderer->LastFrame().DrawCalls, 5);
     renderer->SetInstancing(false);
     const Render::Picture single = Draw();
     EXPECT_GT(renderer->LastFrame().DrawCalls, drawn);
