@@ -36,12 +36,11 @@ const glm::vec3 LightDirection = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f)
 constexpr float ShadowRadius = 0.34f;
 constexpr float ShadowStrength = 0.42f;
 // Below this many pixels across its sphere (a figure of about 85 pixels
-// tall) a runner is drawn with the middle cut, lit at its vertices, and below
-// the second (about 48 pixels tall, most of a crowd in the game's view) as a
-// picture (see CrowdImpostors), whose finest cells are 64 pixels across the
-// sphere: larger, its texels would show.
-constexpr float MiddleRunnerPixels = 140.0f;
-constexpr float DistantRunnerPixels = 80.0f;
+// tall, taller than any of a crowd in the game's view) a runner is drawn as a
+// picture (see CrowdImpostors): its cells are 64 pixels across the sphere at
+// their finest, and blended texels keep a picture of up to about twice that
+// as smooth as the mesh.
+constexpr float PictureRunnerPixels = 140.0f;
 // From the centre of a flat or camera-facing sprite of radius 1 to its corners.
 constexpr float SpriteCorner = 1.4143f;
 
@@ -93,7 +92,6 @@ void SceneRenderer::Batches::Reset() {
 SceneRenderer::SceneRenderer()
     : objects_("objects", Shaders::ObjectVertex, Shaders::ObjectFragment),
       crowd_("crowd", Shaders::CrowdVertex, Shaders::ObjectFragment),
-      crowdLit_("crowd lit at its vertices", Shaders::CrowdLitVertex, Shaders::CrowdLitFragment),
       sky_("sky", Shaders::SkyVertex, Shaders::SkyFragment),
       decals_("decals", Shaders::DecalVertex, Shaders::DecalFragment),
       shadows_("shadows", Shaders::ShadowVertex, Shaders::ShadowFragment),
@@ -108,8 +106,7 @@ SceneRenderer::SceneRenderer()
                 : std::make_unique<GpuMesh>(MakeShape(shape), InstanceLayout::Object));
         bounds_[i] = ShapeBounds(shape);
     }
-    runners_[0] = std::make_unique<CrowdBatch>(MakeShape(MeshShape::Runner));
-    runners_[1] = std::make_unique<CrowdBatch>(MakeMiddleRunner());
+    runners_ = std::make_unique<CrowdBatch>(MakeShape(MeshShape::Runner));
     impostors_ = std::make_unique<CrowdImpostors>(MakeShape(MeshShape::Runner),
                                                   bounds_[Slot(MeshShape::Runner)]);
 }
@@ -191,11 +188,9 @@ void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& i
     const float across = 2.0f * sphere.Radius * pixelsAtUnitDistance_ /
                          std::max(glm::distance(eye_, sphere.Centre), 1e-3f);
     std::size_t cut = 0;
-    if (across < DistantRunnerPixels) {
-        cut = 2;
-        ++stats.DistantRunners;
-    } else if (across < MiddleRunnerPixels) {
+    if (across < PictureRunnerPixels) {
         cut = 1;
+        ++stats.DistantRunners;
     }
     (instance.Color.a < 0.999f ? batches_.FiguresClear : batches_.FiguresOpaque)[cut].push_back(
         figure);
@@ -266,9 +261,9 @@ void SceneRenderer::DrawBatch(GpuMesh& mesh, const void* data, std::size_t strid
     }
 }
 
-// All figures of a cut in one call, the near ones lit at their pixels and
-// the rest at their vertices. The clear figures of a cut are placed after its
-// opaque ones, so that one upload a frame serves both passes.
+// All figures of a cut in one call, the meshes and then the pictures. The
+// clear figures of a cut are placed after its opaque ones, so that one upload
+// a frame serves both passes.
 void SceneRenderer::DrawRunners(bool clear, RenderStats& stats) {
     for (std::size_t cut = 0; cut < RunnerCuts; ++cut) {
         const std::size_t opaque = batches_.FiguresOpaque[cut].size();
@@ -290,14 +285,14 @@ void SceneRenderer::DrawRunners(bool clear, RenderStats& stats) {
             }
             continue;
         }
-        (cut == 0 ? crowd_ : crowdLit_).Use();
+        crowd_.Use();
         if (instancing_) {
-            runners_[cut]->Draw(first, count);
+            runners_->Draw(first, count);
             ++stats.DrawCalls;
             continue;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            runners_[cut]->Draw(first + i, 1);
+            runners_->Draw(first + i, 1);
             ++stats.DrawCalls;
         }
     }
@@ -397,7 +392,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     glFrontFace(GL_CW);
 
     for (const ShaderProgram* program :
-         {&std::as_const(crowd_), &std::as_const(crowdLit_), &impostors_->Program(), &std::as_const(objects_)}) {
+         {&std::as_const(crowd_), &impostors_->Program(), &std::as_const(objects_)}) {
         SetScene(*program, viewProjection, time);
     }
     crowd_.Use();
@@ -411,7 +406,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         if (cut == RunnerCuts - 1) {
             impostors_->Build(opaque, batches_.FiguresClear[cut], eye_);
         } else {
-            runners_[cut]->Build(opaque, batches_.FiguresClear[cut]);
+            runners_->Build(opaque, batches_.FiguresClear[cut]);
         }
     }
     objects_.Use();

@@ -30,9 +30,10 @@ namespace Engine::Render {
 
 // Draws the scene's 3D part as its main camera sees it: the sky, every mesh
 // renderer with the built-in shape of its MeshFilter (all copies of a shape in
-// one call), the runner figures posed by their animation controllers (all
-// figures of a cut in one call, see CrowdBatch) with a blob shadow under each,
-// the water, the decals and the particles.
+// one call), the runner figures posed by their animation controllers (the
+// large ones as meshes, see CrowdBatch, the rest as pictures, see
+// CrowdImpostors, each in one call) with a blob shadow under each, the water,
+// the decals and the particles.
 //
 // What lies wholly outside the camera's view is left out before it is
 // uploaded: each copy by a sphere around its shape in any pose, each shadow
@@ -56,11 +57,11 @@ class SceneRenderer {
 
   private:
     static constexpr std::size_t ShapeCount = 8;
-    static constexpr std::size_t RunnerCuts = 3;
+    static constexpr std::size_t RunnerCuts = 2;
     struct Batches {
         std::array<std::vector<ObjectInstance>, ShapeCount> Opaque;
         std::array<std::vector<ObjectInstance>, ShapeCount> Clear;
-        // The runners by cut, from the nearest (finest) to the distant.
+        // The runners by cut: the mesh, then the pictures.
         std::array<std::vector<RunnerFigure>, RunnerCuts> FiguresOpaque;
         std::array<std::vector<RunnerFigure>, RunnerCuts> FiguresClear;
         std::vector<SpriteInstance> Shadows;
@@ -85,7 +86,6 @@ class SceneRenderer {
 
     ShaderProgram objects_;
     ShaderProgram crowd_;
-    ShaderProgram crowdLit_;
     ShaderProgram sky_;
     ShaderProgram decals_;
     ShaderProgram shadows_;
@@ -98,8 +98,8 @@ class SceneRenderer {
     float pixelsAtUnitDistance_ = 0.0f;
     SpriteBatch shadowSprites_;
     SpriteBatch particleSprites_;
-    // The runner in each cut, from the nearest; the last cut is pictures.
-    std::array<std::unique_ptr<CrowdBatch>, RunnerCuts - 1> runners_;
+    // The runners drawn as meshes, and those drawn as pictures.
+    std::unique_ptr<CrowdBatch> runners_;
     std::unique_ptr<CrowdImpostors> impostors_;
     GlVertexArray empty_;
     Batches batches_;

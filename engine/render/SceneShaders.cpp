@@ -156,7 +156,7 @@ void main() {
 )");
 
 // The crowd's figures come placed in the world, one small vertex each (see
-// CrowdBatch): the near ones lit by the object pass's fragment shader ...
+// CrowdBatch), lit by the object pass's fragment shader.
 const std::string_view CrowdVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
@@ -178,42 +178,6 @@ void main() {
     vEmission = aEmission.rgb;
     vExtra = vec2(0.0, aEmission.a);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-// ... and the smaller ones at their vertices: a figure a few dozen pixels tall
-// shows no difference, and its pixels then cost no more than a copy.
-const std::string CrowdLitVertex = WithLighting(R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aEmission;
-
-uniform mat4 uViewProjection;
-
-out vec4 vColor;
-)",
-                                                R"(
-void main() {
-    vec3 n = normalize(aNormal.xyz);
-    vec3 base = Linear(aColor.rgb);
-    float shine = 0.15;
-    if (aEmission.a > 0.5) {
-        // The eyes.
-        base = vec3(0.02);
-        shine = 0.6;
-    }
-    vec3 colour = Lit(n, aPosition, base, shine, 24.0) + Linear(aEmission.rgb);
-    vColor = vec4(Display(Fogged(colour, aPosition)), aColor.a);
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)");
-
-const std::string_view CrowdLitFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor;
 }
 )";
 
@@ -258,9 +222,12 @@ void main() {
 }
 )");
 
-// The picture's texels: the normal seen from its view (right, up, forward)
-// in rgb, and in alpha 1 on the figure, 0.6 on its eyes, 0 around it. Lit
-// as Lit() does, with the figure's own way to the camera.
+// The picture's texels: in alpha 1 on the figure and 0 around it, and in rgb
+// 0.5 plus half the normal seen from its view (right, up, forward) times the
+// alpha, a quarter on the eyes. Filtered, the texels thus still hold the
+// figure's normal over its share of them (the eyes' shorter), so its outline
+// and shading come out smooth however large the picture is drawn. Lit as
+// Lit() does, with the figure's own way to the camera.
 const std::string ImpostorFragment = WithLighting(R"(
 in vec2 vTexCoord;
 flat in vec3 vRight;
@@ -278,14 +245,16 @@ out vec4 fragColor;
                                                   R"(
 void main() {
     vec4 picture = texture(uAtlas, vTexCoord);
-    if (picture.a < 0.3) {
+    if (picture.a < 0.5) {
         discard;
     }
-    vec3 seen = picture.rgb * 2.0 - 1.0;
+    vec3 seen = (picture.rgb * 2.0 - 1.0) / picture.a;
     vec3 n = normalize(vRight * seen.x + vUp * seen.y + vForward * seen.z);
     vec3 base = Linear(vColor.rgb);
     float shine = 0.15;
-    if (picture.a < 0.8) {
+    // Between the eyes' half and the body's whole; two normals a right angle
+    // apart still average to 0.7.
+    if (dot(seen, seen) < 0.36) {
         base = vec3(0.02);
         shine = 0.6;
     }
@@ -327,7 +296,7 @@ in vec3 vNormal;
 in float vEye;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(normalize(vNormal) * 0.5 + 0.5, vEye > 0.5 ? 0.6 : 1.0);
+    fragColor = vec4(normalize(vNormal) * (vEye > 0.5 ? 0.25 : 0.5) + 0.5, 1.0);
 }
 )";
 
