@@ -222,7 +222,7 @@ void CrowdImpostors::Bake() {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     // No normal, nothing covered.
-    glClearColor(0.5f, 0.5f, 0.5f, 0.0f);
+    glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
     glClearDepth(1.0);
     bool complete = true;
     for (int level = 0; level < Levels && complete; ++level) {

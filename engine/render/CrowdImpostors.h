@@ -19,7 +19,8 @@ namespace Engine::Render {
 // triangles. A crowd is hundreds of figures a few dozen pixels tall, and a
 // software GL pays for every triangle on the CPU, however few pixels it
 // covers: so each such figure is one square facing the camera, showing the
-// runner as the finer cut looks from about that side in about that pose.
+// runner as the full mesh looks from about that side (the nearest of 24) in
+// about that pose (the nearest of 29).
 //
 // The pictures hold the figure's surface normals (and where its eyes are),
 // not its colours: each figure is lit where it stands, in its own colour, glow

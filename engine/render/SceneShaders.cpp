@@ -222,12 +222,13 @@ void main() {
 }
 )");
 
-// The picture's texels: in alpha 1 on the figure and 0 around it, and in rgb
-// 0.5 plus half the normal seen from its view (right, up, forward) times the
-// alpha, a quarter on the eyes. Filtered, the texels thus still hold the
-// figure's normal over its share of them (the eyes' shorter), so its outline
-// and shading come out smooth however large the picture is drawn. Lit as
-// Lit() does, with the figure's own way to the camera.
+// The picture's texels: in alpha 1 on the figure and 0 around it; in red and
+// green 0.5 plus half the normal's right and up as seen from its view (its
+// forward part is the one towards the camera), times the alpha; in blue the
+// alpha on the eyes, 0 elsewhere. Filtered, the texels thus still hold the
+// figure's normal and eyes over its share of them, so its outline and
+// shading come out smooth however large the picture is drawn. Lit as Lit()
+// does, with the figure's own way to the camera.
 const std::string ImpostorFragment = WithLighting(R"(
 in vec2 vTexCoord;
 flat in vec3 vRight;
@@ -248,13 +249,12 @@ void main() {
     if (picture.a < 0.5) {
         discard;
     }
-    vec3 seen = (picture.rgb * 2.0 - 1.0) / picture.a;
-    vec3 n = normalize(vRight * seen.x + vUp * seen.y + vForward * seen.z);
+    vec2 across = (picture.rg * 2.0 - 1.0) / picture.a;
+    float towards = sqrt(max(1.0 - dot(across, across), 0.0));
+    vec3 n = normalize(vRight * across.x + vUp * across.y - vForward * towards);
     vec3 base = Linear(vColor.rgb);
     float shine = 0.15;
-    // Between the eyes' half and the body's whole; two normals a right angle
-    // apart still average to 0.7.
-    if (dot(seen, seen) < 0.36) {
+    if (picture.b > 0.5 * picture.a) {
         base = vec3(0.02);
         shine = 0.6;
     }
@@ -296,7 +296,8 @@ in vec3 vNormal;
 in float vEye;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(normalize(vNormal) * (vEye > 0.5 ? 0.25 : 0.5) + 0.5, 1.0);
+    vec3 n = normalize(vNormal);
+    fragColor = vec4(n.xy * 0.5 + 0.5, vEye > 0.5 ? 1.0 : 0.0, 1.0);
 }
 )";
 
