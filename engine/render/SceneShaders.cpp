@@ -181,11 +181,12 @@ void main() {
 }
 )";
 
-// A figure's square: its corners placed in the world, its right and up
-// worked out again here from the direction towards the camera, so that the
-// normals of its picture turn back into the world's. What is the same all
-// over so small a figure, the way to the camera, the sun's highlight and the
-// haze, is worked out once, here, and not for every pixel.
+// A figure's square: its corners placed in the world, facing the camera.
+// A picture's normals are seen from its view, as right, up and towards the
+// camera; what its light needs, the sun, the world's up and the highlight's
+// halfway, is turned into those axes here, once for the figure, so that a
+// pixel lights its normal as it stands in the picture. The haze, the same
+// all over so small a figure, is worked out here too.
 const std::string ImpostorVertex = WithLighting(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aTexCoord;
@@ -196,11 +197,11 @@ layout(location = 4) in vec4 aEmission;
 uniform mat4 uViewProjection;
 
 out vec2 vTexCoord;
-flat out vec3 vRight;
+flat out vec3 vSun;
 flat out vec3 vUp;
-flat out vec3 vForward;
 flat out vec3 vHalfway;
-flat out vec4 vColor;
+flat out vec3 vBase;
+flat out float vAlpha;
 flat out vec3 vEmission;
 flat out float vFog;
 )",
@@ -209,12 +210,15 @@ void main() {
     vec3 forward = -aFacing;
     vec3 across = cross(vec3(0.0, 1.0, 0.0), forward);
     vec3 right = dot(across, across) > 1e-8 ? normalize(across) : vec3(1.0, 0.0, 0.0);
+    vec3 up = cross(forward, right);
+    // Rows: the picture's right, up and towards the camera.
+    mat3 seen = transpose(mat3(right, up, aFacing));
     vTexCoord = aTexCoord;
-    vRight = right;
-    vUp = cross(forward, right);
-    vForward = forward;
-    vHalfway = normalize(uLightDirection + aFacing);
-    vColor = aColor;
+    vSun = seen * uLightDirection;
+    vUp = seen * vec3(0.0, 1.0, 0.0);
+    vHalfway = seen * normalize(uLightDirection + aFacing);
+    vBase = Linear(aColor.rgb);
+    vAlpha = aColor.a;
     vEmission = Linear(aEmission.rgb);
     float haze = length(uCameraPosition - aPosition) * uFogDensity;
     vFog = clamp(1.0 - exp(-haze * haze), 0.0, 1.0);
@@ -224,18 +228,18 @@ void main() {
 
 // The picture's texels: in alpha 1 on the figure and 0 around it; in red and
 // green 0.5 plus half the normal's right and up as seen from its view (its
-// forward part is the one towards the camera), times the alpha; in blue the
+// part towards the camera follows from them), times the alpha; in blue the
 // alpha on the eyes, 0 elsewhere. Filtered, the texels thus still hold the
 // figure's normal and eyes over its share of them, so its outline and
 // shading come out smooth however large the picture is drawn. Lit as Lit()
-// does, with the figure's own way to the camera.
+// does.
 const std::string ImpostorFragment = WithLighting(R"(
 in vec2 vTexCoord;
-flat in vec3 vRight;
+flat in vec3 vSun;
 flat in vec3 vUp;
-flat in vec3 vForward;
 flat in vec3 vHalfway;
-flat in vec4 vColor;
+flat in vec3 vBase;
+flat in float vAlpha;
 flat in vec3 vEmission;
 flat in float vFog;
 
@@ -251,27 +255,27 @@ void main() {
     }
     vec2 across = (picture.rg * 2.0 - 1.0) / picture.a;
     float towards = sqrt(max(1.0 - dot(across, across), 0.0));
-    vec3 n = normalize(vRight * across.x + vUp * across.y - vForward * towards);
-    vec3 base = Linear(vColor.rgb);
+    vec3 n = vec3(across, towards);
+    vec3 base = vBase;
     float shine = 0.15;
     if (picture.b > 0.5 * picture.a) {
         base = vec3(0.02);
         shine = 0.6;
     }
-    float light = dot(n, uLightDirection);
+    float light = dot(n, vSun);
     float diffuse = clamp((light + 0.3) / 1.3, 0.0, 1.0);
-    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(uGroundLight, uSkyLight, dot(n, vUp) * 0.5 + 0.5);
     vec3 colour = base * (uLightColor * diffuse + ambient);
     // The highlight's power of 24 and the rim's of 3 by products.
     float h = max(dot(n, vHalfway), 0.0);
     float h2 = h * h;
     float h8 = h2 * h2 * h2 * h2;
     colour += uLightColor * shine * (h8 * h8 * h8) * step(0.0, light);
-    float edge = 1.0 - max(-dot(n, vForward), 0.0);
+    float edge = 1.0 - towards;
     colour += uSkyLight * (edge * edge * edge) * 0.35 * base;
     colour += vEmission;
     colour = mix(colour, Linear(uFogColor), vFog);
-    fragColor = vec4(Display(colour), vColor.a);
+    fragColor = vec4(Display(colour), vAlpha);
 }
 )");
 
