@@ -7,7 +7,6 @@
 #include <glm/mat4x4.hpp>
 #include <numbers>
 
-#include "engine/render/RenderError.h"
 #include "engine/render/SceneShaders.h"
 
 namespace Engine::Render {
@@ -148,11 +147,19 @@ CrowdImpostors::CrowdImpostors(const MeshData& figure, const BoundingSphere& bou
     program_.Set("uAtlas", 0);
 }
 
+bool CrowdImpostors::Ready() {
+    if (!baked_) {
+        baked_ = true;
+        Bake();
+    }
+    return static_cast<bool>(atlas_);
+}
+
 // Every picture of the atlas at every level, drawn from the figure's finest
 // cut into the level's cell, the view's camera looking at the figure's sphere
-// from outside it. Puts back the framebuffer, viewport, program and culling.
+// from outside it. Puts back the framebuffer, viewport, program and culling;
+// leaves no atlas when the GL cannot draw into it.
 void CrowdImpostors::Bake() {
-    baked_ = true;
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     GLint viewport[4] = {0, 0, 0, 0};
@@ -214,9 +221,7 @@ void CrowdImpostors::Bake() {
     GLuint depth = 0;
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -226,6 +231,10 @@ void CrowdImpostors::Bake() {
     glClearDepth(1.0);
     bool complete = true;
     for (int level = 0; level < Levels && complete; ++level) {
+        // WebGL wants every attachment of one size: a depth buffer per level.
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width >> level,
+                              height >> level);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_.Get(),
                                level);
         complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -255,7 +264,6 @@ void CrowdImpostors::Bake() {
     }
     if (!complete) {
         atlas_.Reset();
-        throw RenderError("the runner's pictures cannot be drawn: the GL refuses their atlas");
     }
 }
 
@@ -304,8 +312,8 @@ void CrowdImpostors::Build(const std::vector<RunnerFigure>& first,
     if (figures == 0) {
         return;
     }
-    if (!baked_) {
-        Bake();
+    if (!Ready()) {
+        return;
     }
     using namespace Impostor;
     ImpostorVertex* out = corners_.data();

@@ -79,6 +79,10 @@ class CrowdImpostors {
     // figure is the cut the pictures are made from, bounds its sphere.
     CrowdImpostors(const MeshData& figure, const BoundingSphere& bounds);
 
+    // Makes the pictures on first use; false when the GL cannot draw them,
+    // and then Build and Draw do nothing.
+    bool Ready();
+
     // Places a square for each figure of both lists, those of then after
     // those of first, facing the camera at eye, and uploads them.
     void Build(const std::vector<RunnerFigure>& first, const std::vector<RunnerFigure>& then,

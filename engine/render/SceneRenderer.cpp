@@ -190,7 +190,6 @@ void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& i
     std::size_t cut = 0;
     if (across < PictureRunnerPixels) {
         cut = 1;
-        ++stats.DistantRunners;
     }
     (instance.Color.a < 0.999f ? batches_.FiguresClear : batches_.FiguresOpaque)[cut].push_back(
         figure);
@@ -397,6 +396,19 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     }
     crowd_.Use();
     crowd_.Set("uKind", KindOf(MeshShape::Runner));
+    // Without their pictures the small figures are drawn as meshes.
+    constexpr std::size_t pictures = RunnerCuts - 1;
+    if ((!batches_.FiguresOpaque[pictures].empty() || !batches_.FiguresClear[pictures].empty()) &&
+        !impostors_->Ready()) {
+        WarnOnce("the GL cannot draw the runner's pictures, so every runner is drawn as a mesh");
+        for (auto* lists : {&batches_.FiguresOpaque, &batches_.FiguresClear}) {
+            std::vector<RunnerFigure>& small = (*lists)[pictures];
+            (*lists)[0].insert((*lists)[0].end(), small.begin(), small.end());
+            small.clear();
+        }
+    }
+    stats.DistantRunners = static_cast<int>(batches_.FiguresOpaque[pictures].size() +
+                                            batches_.FiguresClear[pictures].size());
     // Nearest first, so that a crowd's front rows hide the rows behind them
     // from the depth test rather than being painted over them.
     for (std::size_t cut = 0; cut < RunnerCuts; ++cut) {
