@@ -7,7 +7,7 @@ struct RenderStats {
     int DrawCalls = 0;
     int Objects = 0;
     int Runners = 0;
-    // Of those, the ones small enough on screen for the cheaper figure.
+    // Of those, the ones small enough on screen to be drawn as pictures.
     int DistantRunners = 0;
     // Copies of shapes left out as wholly outside the camera's view.
     int Culled = 0;

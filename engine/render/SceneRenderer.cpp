@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/mat3x3.hpp>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Camera.h"
@@ -34,12 +35,12 @@ const glm::vec3 LightDirection = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f)
 
 constexpr float ShadowRadius = 0.34f;
 constexpr float ShadowStrength = 0.42f;
-// Below this many pixels across its sphere (a figure of about 48 pixels
-// tall) a runner is drawn with the middle cut, and below the second (about
-// 24 pixels tall) with the distant one; their outlines differ by half a pixel
-// there.
-constexpr float MiddleRunnerPixels = 80.0f;
-constexpr float DistantRunnerPixels = 40.0f;
+// Below this many pixels across its sphere (a figure of about 85 pixels
+// tall, taller than any of a crowd in the game's view) a runner is drawn as a
+// picture (see CrowdImpostors): its cells are 64 pixels across the sphere at
+// their finest, and blended texels keep a picture of up to about twice that
+// as smooth as the mesh.
+constexpr float PictureRunnerPixels = 140.0f;
 // From the centre of a flat or camera-facing sprite of radius 1 to its corners.
 constexpr float SpriteCorner = 1.4143f;
 
@@ -78,22 +79,23 @@ void SceneRenderer::Batches::Reset() {
     for (auto& list : Clear) {
         list.clear();
     }
-    MiddleOpaque.clear();
-    MiddleClear.clear();
-    DistantOpaque.clear();
-    DistantClear.clear();
+    for (auto& list : FiguresOpaque) {
+        list.clear();
+    }
+    for (auto& list : FiguresClear) {
+        list.clear();
+    }
     Shadows.clear();
     Particles.clear();
 }
 
 SceneRenderer::SceneRenderer()
     : objects_("objects", Shaders::ObjectVertex, Shaders::ObjectFragment),
+      crowd_("crowd", Shaders::CrowdVertex, Shaders::ObjectFragment),
       sky_("sky", Shaders::SkyVertex, Shaders::SkyFragment),
       decals_("decals", Shaders::DecalVertex, Shaders::DecalFragment),
       shadows_("shadows", Shaders::ShadowVertex, Shaders::ShadowFragment),
       particles_("particles", Shaders::ParticleVertex, Shaders::ParticleFragment),
-      shadowQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
-      particleQuad_(MakeCornerQuad(), InstanceLayout::Sprite),
       empty_(MakeVertexArray()) {
     for (std::size_t i = 0; i < ShapeCount; ++i) {
         const auto shape = static_cast<MeshShape>(i);
@@ -104,18 +106,9 @@ SceneRenderer::SceneRenderer()
                 : std::make_unique<GpuMesh>(MakeShape(shape), InstanceLayout::Object));
         bounds_[i] = ShapeBounds(shape);
     }
-    const MeshData near = MakeShape(MeshShape::Runner);
-    const MeshData middle = MakeMiddleRunner();
-    const MeshData distant = MakeDistantRunner();
-    for (std::size_t i = 0; i < RunnerPieceCount; ++i) {
-        const auto piece = static_cast<RunnerPiece>(i);
-        nearRunner_[i] =
-            std::make_unique<GpuMesh>(PieceOfFigure(near, piece), InstanceLayout::Object);
-        middleRunner_[i] =
-            std::make_unique<GpuMesh>(PieceOfFigure(middle, piece), InstanceLayout::Object);
-        distantRunner_[i] =
-            std::make_unique<GpuMesh>(PieceOfFigure(distant, piece), InstanceLayout::Object);
-    }
+    runners_ = std::make_unique<CrowdBatch>(MakeShape(MeshShape::Runner));
+    impostors_ = std::make_unique<CrowdImpostors>(MakeShape(MeshShape::Runner),
+                                                  bounds_[Slot(MeshShape::Runner)]);
 }
 
 void SceneRenderer::WarnOnce(const std::string& message) {
@@ -158,36 +151,48 @@ void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& r
     const Material& material = renderer.GetMaterial();
     instance.Color = ColorOf(material, "_Color", glm::vec4(1.0f));
     instance.Emission = ColorOf(material, "_EmissionColor", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    const float variation = Variation(index);
-    instance.Pose.z = variation;
-
+    instance.Pose.z = Variation(index);
+    ++stats.Objects;
     if (shape == MeshShape::Runner) {
-        ++stats.Runners;
-        Ref<AnimationController> controller = object.GetComponentInParent<AnimationController>();
-        if (!controller) {
-            controller = object.GetComponentInChildren<AnimationController>();
-        }
-        RunnerPose pose = RunnerPose::Standing;
-        float seconds = static_cast<float>(object.GetScene().GetRuntime().GetTime().GameTime());
-        if (controller && !controller->CurrentState().empty()) {
-            pose = PoseForClip(controller->CurrentClip());
-            seconds = controller->StateTime();
-        }
-        instance.Pose = {static_cast<float>(pose), seconds * CyclesPerSecond(pose) + variation,
-                         variation, seconds};
+        AddRunner(object, instance, sphere, stats);
+        return;
     }
-    const bool clear = instance.Color.a < 0.999f;
+    (instance.Color.a < 0.999f ? batches_.Clear : batches_.Opaque)[Slot(shape)].push_back(instance);
+}
+
+void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& instance,
+                              const BoundingSphere& sphere, RenderStats& stats) {
+    ++stats.Runners;
+    Ref<AnimationController> controller = object.GetComponentInParent<AnimationController>();
+    if (!controller) {
+        controller = object.GetComponentInChildren<AnimationController>();
+    }
+    RunnerFigure figure;
+    figure.Model = instance.Model;
+    figure.Normal = glm::mat3(glm::vec3(instance.NormalColumns[0]),
+                              glm::vec3(instance.NormalColumns[1]),
+                              glm::vec3(instance.NormalColumns[2]));
+    figure.Color = PackColor(instance.Color);
+    figure.Emission = PackColor(instance.Emission);
+    float seconds = static_cast<float>(object.GetScene().GetRuntime().GetTime().GameTime());
+    if (controller && !controller->CurrentState().empty()) {
+        figure.Pose = PoseForClip(controller->CurrentClip());
+        seconds = controller->StateTime();
+    }
+    const float variation = instance.Pose.z;
+    figure.Phase = seconds * CyclesPerSecond(figure.Pose) + variation;
+    figure.Seconds = seconds;
+    const glm::vec3 offset = glm::vec3(instance.Model[3]) - eye_;
+    figure.Away = glm::dot(offset, offset);
+
     const float across = 2.0f * sphere.Radius * pixelsAtUnitDistance_ /
                          std::max(glm::distance(eye_, sphere.Centre), 1e-3f);
-    if (shape == MeshShape::Runner && across < DistantRunnerPixels) {
-        (clear ? batches_.DistantClear : batches_.DistantOpaque).push_back(instance);
-        ++stats.DistantRunners;
-    } else if (shape == MeshShape::Runner && across < MiddleRunnerPixels) {
-        (clear ? batches_.MiddleClear : batches_.MiddleOpaque).push_back(instance);
-    } else {
-        (clear ? batches_.Clear : batches_.Opaque)[Slot(shape)].push_back(instance);
+    std::size_t cut = 0;
+    if (across < PictureRunnerPixels) {
+        cut = 1;
     }
-    ++stats.Objects;
+    (instance.Color.a < 0.999f ? batches_.FiguresClear : batches_.FiguresOpaque)[cut].push_back(
+        figure);
 }
 
 // The figure's ground is the object it stands in (the crowd's container, a
@@ -255,57 +260,54 @@ void SceneRenderer::DrawBatch(GpuMesh& mesh, const void* data, std::size_t strid
     }
 }
 
-// Each piece of every figure in one call: the pose goes into the piece's model
-// matrix here, once per figure, so the vertices need no more than their
-// transform. The normal matrix of a piece is the figure's turned by the
-// piece's rotation.
-void SceneRenderer::DrawRunners(Pieces& pieces, const std::vector<ObjectInstance>& figures,
-                                RenderStats& stats) {
-    if (figures.empty()) {
-        return;
-    }
-    const std::size_t count = figures.size();
-    posed_.resize(count * RunnerPieceCount);
-    for (std::size_t figure = 0; figure < count; ++figure) {
-        const ObjectInstance& whole = figures[figure];
-        const auto pose = static_cast<RunnerPose>(static_cast<int>(whole.Pose.x + 0.5f));
-        const std::array<glm::mat4, RunnerPieceCount> placed =
-            PosePieces(pose, whole.Pose.y, whole.Pose.w);
-        const glm::mat3 normal(glm::vec3(whole.NormalColumns[0]), glm::vec3(whole.NormalColumns[1]),
-                               glm::vec3(whole.NormalColumns[2]));
-        for (std::size_t piece = 0; piece < RunnerPieceCount; ++piece) {
-            ObjectInstance& instance = posed_[piece * count + figure];
-            instance = whole;
-            instance.Model = whole.Model * placed[piece];
-            const glm::mat3 turned = normal * glm::mat3(placed[piece]);
-            for (int column = 0; column < 3; ++column) {
-                instance.NormalColumns[column] = glm::vec4(turned[column], 0.0f);
+// All figures of a cut in one call, the meshes and then the pictures. The
+// clear figures of a cut are placed after its opaque ones, so that one upload
+// a frame serves both passes.
+void SceneRenderer::DrawRunners(bool clear, RenderStats& stats) {
+    for (std::size_t cut = 0; cut < RunnerCuts; ++cut) {
+        const std::size_t opaque = batches_.FiguresOpaque[cut].size();
+        const std::size_t first = clear ? opaque : 0;
+        const std::size_t count = clear ? batches_.FiguresClear[cut].size() : opaque;
+        if (count == 0) {
+            continue;
+        }
+        if (cut == RunnerCuts - 1) {
+            impostors_->Program().Use();
+            if (instancing_) {
+                impostors_->Draw(first, count);
+                ++stats.DrawCalls;
+            } else {
+                for (std::size_t i = 0; i < count; ++i) {
+                    impostors_->Draw(first + i, 1);
+                    ++stats.DrawCalls;
+                }
             }
+            continue;
+        }
+        crowd_.Use();
+        if (instancing_) {
+            runners_->Draw(first, count);
+            ++stats.DrawCalls;
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            runners_->Draw(first + i, 1);
+            ++stats.DrawCalls;
         }
     }
-    objects_.Set("uKind", KindOf(MeshShape::Runner));
-    for (std::size_t piece = 0; piece < RunnerPieceCount; ++piece) {
-        DrawBatch(*pieces[piece], posed_.data() + piece * count, sizeof(ObjectInstance), count,
-                  stats);
-    }
+    objects_.Use();
 }
 
 void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists,
-                                const std::vector<ObjectInstance>& middle,
-                                const std::vector<ObjectInstance>& distant, RenderStats& stats) {
+                                bool clear, RenderStats& stats) {
     // The figures first: they stand in front of the ground and the water,
     // whose pixels behind them the depth test then skips.
-    constexpr std::array<MeshShape, ShapeCount - 1> order{
-        MeshShape::Runner,   MeshShape::Box,   MeshShape::Sphere, MeshShape::Capsule,
-        MeshShape::Cylinder, MeshShape::Plane, MeshShape::Water};
+    DrawRunners(clear, stats);
+    constexpr std::array<MeshShape, ShapeCount - 2> order{
+        MeshShape::Box,      MeshShape::Sphere, MeshShape::Capsule,
+        MeshShape::Cylinder, MeshShape::Plane,  MeshShape::Water};
     for (const MeshShape shape : order) {
         const std::size_t slot = Slot(shape);
-        if (shape == MeshShape::Runner) {
-            DrawRunners(nearRunner_, lists[slot], stats);
-            DrawRunners(middleRunner_, middle, stats);
-            DrawRunners(distantRunner_, distant, stats);
-            continue;
-        }
         if (lists[slot].empty()) {
             continue;
         }
@@ -315,9 +317,35 @@ void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCou
     }
 }
 
-void SceneRenderer::DrawSprites(GpuMesh& mesh, const std::vector<SpriteInstance>& sprites,
+void SceneRenderer::DrawSprites(SpriteBatch& batch, const std::vector<SpriteInstance>& sprites,
                                 RenderStats& stats) {
-    DrawBatch(mesh, sprites.data(), sizeof(SpriteInstance), sprites.size(), stats);
+    if (sprites.empty()) {
+        return;
+    }
+    batch.Build(sprites);
+    if (instancing_) {
+        batch.Draw(0, sprites.size());
+        ++stats.DrawCalls;
+        return;
+    }
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        batch.Draw(i, 1);
+        ++stats.DrawCalls;
+    }
+}
+
+void SceneRenderer::SetScene(const ShaderProgram& program, const glm::mat4& viewProjection,
+                             float time) const {
+    program.Use();
+    program.Set("uViewProjection", viewProjection);
+    program.Set("uTime", time);
+    program.Set("uCameraPosition", eye_);
+    program.Set("uLightDirection", LightDirection);
+    program.Set("uLightColor", LightColor);
+    program.Set("uSkyLight", SkyLight);
+    program.Set("uGroundLight", GroundLight);
+    program.Set("uFogColor", Horizon);
+    program.Set("uFogDensity", FogDensity);
 }
 
 void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats) {
@@ -362,30 +390,39 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     // Meshes are wound for right-handed axes; the scene's are left-handed.
     glFrontFace(GL_CW);
 
-    objects_.Use();
-    objects_.Set("uViewProjection", viewProjection);
-    objects_.Set("uTime", time);
-    objects_.Set("uCameraPosition", eyePosition);
-    objects_.Set("uLightDirection", LightDirection);
-    objects_.Set("uLightColor", LightColor);
-    objects_.Set("uSkyLight", SkyLight);
-    objects_.Set("uGroundLight", GroundLight);
-    objects_.Set("uFogColor", Horizon);
-    objects_.Set("uFogDensity", FogDensity);
+    for (const ShaderProgram* program :
+         {&std::as_const(crowd_), &impostors_->Program(), &std::as_const(objects_)}) {
+        SetScene(*program, viewProjection, time);
+    }
+    crowd_.Use();
+    crowd_.Set("uKind", KindOf(MeshShape::Runner));
+    // Without their pictures the small figures are drawn as meshes.
+    constexpr std::size_t pictures = RunnerCuts - 1;
+    if ((!batches_.FiguresOpaque[pictures].empty() || !batches_.FiguresClear[pictures].empty()) &&
+        !impostors_->Ready()) {
+        WarnOnce("the GL cannot draw the runner's pictures, so every runner is drawn as a mesh");
+        for (auto* lists : {&batches_.FiguresOpaque, &batches_.FiguresClear}) {
+            std::vector<RunnerFigure>& small = (*lists)[pictures];
+            (*lists)[0].insert((*lists)[0].end(), small.begin(), small.end());
+            small.clear();
+        }
+    }
+    stats.DistantRunners = static_cast<int>(batches_.FiguresOpaque[pictures].size() +
+                                            batches_.FiguresClear[pictures].size());
     // Nearest first, so that a crowd's front rows hide the rows behind them
     // from the depth test rather than being painted over them.
-    const auto nearestFirst = [&](std::vector<ObjectInstance>& list) {
-        const auto away = [&](const ObjectInstance& instance) {
-            const glm::vec3 offset = glm::vec3(instance.Model[3]) - eyePosition;
-            return glm::dot(offset, offset);
-        };
-        std::sort(list.begin(), list.end(), [&](const ObjectInstance& a, const ObjectInstance& b) {
-            return away(a) < away(b);
-        });
-    };
-    nearestFirst(batches_.Opaque[Slot(MeshShape::Runner)]);
-    nearestFirst(batches_.MiddleOpaque);
-    DrawObjects(batches_.Opaque, batches_.MiddleOpaque, batches_.DistantOpaque, stats);
+    for (std::size_t cut = 0; cut < RunnerCuts; ++cut) {
+        std::vector<RunnerFigure>& opaque = batches_.FiguresOpaque[cut];
+        std::sort(opaque.begin(), opaque.end(),
+                  [](const RunnerFigure& a, const RunnerFigure& b) { return a.Away < b.Away; });
+        if (cut == RunnerCuts - 1) {
+            impostors_->Build(opaque, batches_.FiguresClear[cut], eye_);
+        } else {
+            runners_->Build(opaque, batches_.FiguresClear[cut]);
+        }
+    }
+    objects_.Use();
+    DrawObjects(batches_.Opaque, false, stats);
 
     // Everything lying on surfaces blends over them without writing depth.
     glEnable(GL_BLEND);
@@ -408,13 +445,13 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         shadows_.Use();
         shadows_.Set("uViewProjection", viewProjection);
         shadows_.Set("uShadowColor", ShadowColor);
-        DrawSprites(shadowQuad_, batches_.Shadows, stats);
+        DrawSprites(shadowSprites_, batches_.Shadows, stats);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glEnable(GL_CULL_FACE);
     objects_.Use();
-    DrawObjects(batches_.Clear, batches_.MiddleClear, batches_.DistantClear, stats);
+    DrawObjects(batches_.Clear, true, stats);
     glDisable(GL_CULL_FACE);
 
     if (!batches_.Particles.empty()) {
@@ -422,7 +459,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         particles_.Set("uViewProjection", viewProjection);
         particles_.Set("uCameraRight", eye.Right());
         particles_.Set("uCameraUp", eye.Up());
-        DrawSprites(particleQuad_, batches_.Particles, stats);
+        DrawSprites(particleSprites_, batches_.Particles, stats);
     }
 
     glDepthMask(GL_TRUE);

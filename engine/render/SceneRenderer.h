@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "engine/fx/MeshFilter.h"
+#include "engine/render/CrowdBatch.h"
+#include "engine/render/CrowdImpostors.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Instances.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/RunnerPose.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace Engine {
 class Camera;
@@ -27,9 +30,10 @@ namespace Engine::Render {
 
 // Draws the scene's 3D part as its main camera sees it: the sky, every mesh
 // renderer with the built-in shape of its MeshFilter (all copies of a shape in
-// one call), the runner figures posed by their animation controllers (a call
-// for each piece of the figure, all figures at once) with a blob shadow under
-// each, the water, the decals and the particles.
+// one call), the runner figures posed by their animation controllers (the
+// large ones as meshes, see CrowdBatch, the rest as pictures, see
+// CrowdImpostors, each in one call) with a blob shadow under each, the water,
+// the decals and the particles.
 //
 // What lies wholly outside the camera's view is left out before it is
 // uploaded: each copy by a sphere around its shape in any pose, each shadow
@@ -43,8 +47,8 @@ class SceneRenderer {
     // Needs a current GL 3.3 context; throws RenderError when a shader fails.
     SceneRenderer();
 
-    // Off draws each copy with a call of its own, to check that instancing
-    // changes nothing of the picture.
+    // Off draws each copy, and each figure, with a call of its own, to check
+    // that batching changes nothing of the picture.
     void SetInstancing(bool on) { instancing_ = on; }
 
     // Into the bound framebuffer, of pixels size. Without a camera only the
@@ -53,14 +57,13 @@ class SceneRenderer {
 
   private:
     static constexpr std::size_t ShapeCount = 8;
+    static constexpr std::size_t RunnerCuts = 2;
     struct Batches {
         std::array<std::vector<ObjectInstance>, ShapeCount> Opaque;
         std::array<std::vector<ObjectInstance>, ShapeCount> Clear;
-        // Runners small on screen, drawn with the cheaper figures.
-        std::vector<ObjectInstance> MiddleOpaque;
-        std::vector<ObjectInstance> MiddleClear;
-        std::vector<ObjectInstance> DistantOpaque;
-        std::vector<ObjectInstance> DistantClear;
+        // The runners by cut: the mesh, then the pictures.
+        std::array<std::vector<RunnerFigure>, RunnerCuts> FiguresOpaque;
+        std::array<std::vector<RunnerFigure>, RunnerCuts> FiguresClear;
         std::vector<SpriteInstance> Shadows;
         std::vector<SpriteInstance> Particles;
         void Reset();
@@ -70,18 +73,19 @@ class SceneRenderer {
     void AddRenderer(const SceneObject& object, const MeshRenderer& renderer, int index,
                      const Frustum& view, RenderStats& stats);
     void AddShadow(const Transform& transform, glm::vec3 feet, const Frustum& view);
-    using Pieces = std::array<std::unique_ptr<GpuMesh>, RunnerPieceCount>;
-    void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists,
-                     const std::vector<ObjectInstance>& middle,
-                     const std::vector<ObjectInstance>& distant, RenderStats& stats);
-    void DrawRunners(Pieces& pieces, const std::vector<ObjectInstance>& figures,
+    void AddRunner(const SceneObject& object, const ObjectInstance& instance,
+                   const BoundingSphere& sphere, RenderStats& stats);
+    void SetScene(const ShaderProgram& program, const glm::mat4& viewProjection, float time) const;
+    void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists, bool clear,
                      RenderStats& stats);
-    void DrawSprites(GpuMesh& mesh, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
+    void DrawRunners(bool clear, RenderStats& stats);
+    void DrawSprites(SpriteBatch& batch, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
     void DrawBatch(GpuMesh& mesh, const void* data, std::size_t stride, std::size_t count,
                    RenderStats& stats);
     void WarnOnce(const std::string& message);
 
     ShaderProgram objects_;
+    ShaderProgram crowd_;
     ShaderProgram sky_;
     ShaderProgram decals_;
     ShaderProgram shadows_;
@@ -92,14 +96,11 @@ class SceneRenderer {
     // unit high is at one unit from it.
     glm::vec3 eye_{0.0f};
     float pixelsAtUnitDistance_ = 0.0f;
-    GpuMesh shadowQuad_;
-    GpuMesh particleQuad_;
-    // The runner's pieces in each cut, each drawn for all figures at once.
-    Pieces nearRunner_;
-    Pieces middleRunner_;
-    Pieces distantRunner_;
-    // One piece of each figure, where its pose puts it.
-    std::vector<ObjectInstance> posed_;
+    SpriteBatch shadowSprites_;
+    SpriteBatch particleSprites_;
+    // The runners drawn as meshes, and those drawn as pictures.
+    std::unique_ptr<CrowdBatch> runners_;
+    std::unique_ptr<CrowdImpostors> impostors_;
     GlVertexArray empty_;
     Batches batches_;
     bool instancing_ = true;

@@ -1,5 +1,7 @@
 #include "engine/render/SceneShaders.h"
 
+#include <string>
+
 namespace Engine::Render::Shaders {
 
 const std::string_view ObjectVertex = R"(
@@ -58,15 +60,11 @@ void main() {
 }
 )";
 
-const std::string_view ObjectFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-in vec2 vExtra;
+namespace {
 
-uniform int uKind;
-uniform float uTime;
+// The light of the day on a surface, for the object pass's pixels and the
+// crowd's vertices alike: put between a shader's declarations and its main.
+constexpr std::string_view Lighting = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -75,27 +73,73 @@ uniform vec3 uGroundLight;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 
-out vec4 fragColor;
-
 // Gamma 2 rather than 2.2: the same look for a square and a root, which a
 // software rasteriser draws far faster than pow.
 vec3 Linear(vec3 c) { return c * c; }
 vec3 Display(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
+// A surface of linear colour base and unit normal n at world, in the sun and
+// the sky's light, with a highlight of the given strength and power.
+vec3 Lit(vec3 n, vec3 world, vec3 base, float shine, float power) {
+    vec3 toCamera = normalize(uCameraPosition - world);
+    float light = dot(n, uLightDirection);
+    // Wrapped diffuse: soft terminators, as on toys under a big window.
+    float diffuse = clamp((light + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 colour = base * (uLightColor * diffuse + ambient);
+    vec3 halfway = normalize(uLightDirection + toCamera);
+    colour += uLightColor * shine * pow(max(dot(n, halfway), 0.0), power) * step(0.0, light);
+    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+    colour += uSkyLight * rim * 0.35 * base;
+    return colour;
+}
+
+// Haze thickening with distance, in linear colour.
+vec3 Fogged(vec3 colour, vec3 world) {
+    float distance = length(uCameraPosition - world);
+    float haze = distance * uFogDensity;
+    float fog = 1.0 - exp(-haze * haze);
+    return mix(colour, Linear(uFogColor), clamp(fog, 0.0, 1.0));
+}
+)";
+
+std::string WithLighting(std::string_view declarations, std::string_view main) {
+    std::string source(declarations);
+    source += Lighting;
+    source += main;
+    return source;
+}
+
+}  // namespace
+
+const std::string ObjectFragment = WithLighting(R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec2 vExtra;
+
+uniform int uKind;
+uniform float uTime;
+
+out vec4 fragColor;
+)",
+                                                R"(
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) {
         n = -n;
     }
-    vec3 toCamera = normalize(uCameraPosition - vWorld);
     vec3 base = Linear(vColor.rgb);
     float shine = 0.15;
+    float power = 24.0;
     if (uKind == 1 && vExtra.y > 0.5) {
         // The runner's eyes.
         base = vec3(0.02);
         shine = 0.6;
     }
     if (uKind == 2) {
+        vec3 toCamera = normalize(uCameraPosition - vWorld);
         float facing = clamp(dot(n, toCamera), 0.0, 1.0);
         vec3 deep = base * 0.55;
         vec3 shallow = mix(base, vec3(1.0), 0.25);
@@ -104,23 +148,160 @@ void main() {
         float foam = sin(vWorld.x * 0.7 + sin(vWorld.z * 0.35 + uTime * 0.6) * 2.0 + uTime * 0.8);
         base += vec3(0.10) * smoothstep(0.93, 1.0, foam);
         shine = 1.0;
+        power = 90.0;
     }
-    float light = dot(n, uLightDirection);
-    // Wrapped diffuse: soft terminators, as on toys under a big window.
+    vec3 colour = Lit(n, vWorld, base, shine, power) + Linear(vEmission);
+    fragColor = vec4(Display(Fogged(colour, vWorld)), vColor.a);
+}
+)");
+
+// The crowd's figures come placed in the world, one small vertex each (see
+// CrowdBatch), lit by the object pass's fragment shader.
+const std::string_view CrowdVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aEmission;
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec2 vExtra;
+
+void main() {
+    vWorld = aPosition;
+    vNormal = aNormal.xyz;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
+    vExtra = vec2(0.0, aEmission.a);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A figure's square: its corners placed in the world, facing the camera.
+// A picture's normals are seen from its view, as right, up and towards the
+// camera; what its light needs, the sun, the world's up and the highlight's
+// halfway, is turned into those axes here, once for the figure, so that a
+// pixel lights its normal as it stands in the picture. The haze, the same
+// all over so small a figure, is worked out here too.
+const std::string ImpostorVertex = WithLighting(R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec3 aFacing;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmission;
+
+uniform mat4 uViewProjection;
+
+out vec2 vTexCoord;
+flat out vec3 vSun;
+flat out vec3 vUp;
+flat out vec3 vHalfway;
+flat out vec3 vBase;
+flat out float vAlpha;
+flat out vec3 vEmission;
+flat out float vFog;
+)",
+                                                R"(
+void main() {
+    vec3 forward = -aFacing;
+    vec3 across = cross(vec3(0.0, 1.0, 0.0), forward);
+    vec3 right = dot(across, across) > 1e-8 ? normalize(across) : vec3(1.0, 0.0, 0.0);
+    vec3 up = cross(forward, right);
+    // Rows: the picture's right, up and towards the camera.
+    mat3 seen = transpose(mat3(right, up, aFacing));
+    vTexCoord = aTexCoord;
+    vSun = seen * uLightDirection;
+    vUp = seen * vec3(0.0, 1.0, 0.0);
+    vHalfway = seen * normalize(uLightDirection + aFacing);
+    vBase = Linear(aColor.rgb);
+    vAlpha = aColor.a;
+    vEmission = Linear(aEmission.rgb);
+    float haze = length(uCameraPosition - aPosition) * uFogDensity;
+    vFog = clamp(1.0 - exp(-haze * haze), 0.0, 1.0);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)");
+
+// The picture's texels: in alpha 1 on the figure and 0 around it; in red and
+// green 0.5 plus half the normal's right and up as seen from its view (its
+// part towards the camera follows from them), times the alpha; in blue the
+// alpha on the eyes, 0 elsewhere. Filtered, the texels thus still hold the
+// figure's normal and eyes over its share of them, so its outline and
+// shading come out smooth however large the picture is drawn. Lit as Lit()
+// does.
+const std::string ImpostorFragment = WithLighting(R"(
+in vec2 vTexCoord;
+flat in vec3 vSun;
+flat in vec3 vUp;
+flat in vec3 vHalfway;
+flat in vec3 vBase;
+flat in float vAlpha;
+flat in vec3 vEmission;
+flat in float vFog;
+
+uniform sampler2D uAtlas;
+
+out vec4 fragColor;
+)",
+                                                  R"(
+void main() {
+    vec4 picture = texture(uAtlas, vTexCoord);
+    if (picture.a < 0.5) {
+        discard;
+    }
+    vec2 across = (picture.rg * 2.0 - 1.0) / picture.a;
+    float towards = sqrt(max(1.0 - dot(across, across), 0.0));
+    vec3 n = vec3(across, towards);
+    vec3 base = vBase;
+    float shine = 0.15;
+    if (picture.b > 0.5 * picture.a) {
+        base = vec3(0.02);
+        shine = 0.6;
+    }
+    float light = dot(n, vSun);
     float diffuse = clamp((light + 0.3) / 1.3, 0.0, 1.0);
-    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(uGroundLight, uSkyLight, dot(n, vUp) * 0.5 + 0.5);
     vec3 colour = base * (uLightColor * diffuse + ambient);
-    vec3 halfway = normalize(uLightDirection + toCamera);
-    float power = uKind == 2 ? 90.0 : 24.0;
-    colour += uLightColor * shine * pow(max(dot(n, halfway), 0.0), power) * step(0.0, light);
-    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
-    colour += uSkyLight * rim * 0.35 * base;
-    colour += Linear(vEmission);
-    float distance = length(uCameraPosition - vWorld);
-    float haze = distance * uFogDensity;
-    float fog = 1.0 - exp(-haze * haze);
-    colour = mix(colour, Linear(uFogColor), clamp(fog, 0.0, 1.0));
-    fragColor = vec4(Display(colour), vColor.a);
+    // The highlight's power of 24 and the rim's of 3 by products.
+    float h = max(dot(n, vHalfway), 0.0);
+    float h2 = h * h;
+    float h8 = h2 * h2 * h2 * h2;
+    colour += uLightColor * shine * (h8 * h8 * h8) * step(0.0, light);
+    float edge = 1.0 - towards;
+    colour += uSkyLight * (edge * edge * edge) * 0.35 * base;
+    colour += vEmission;
+    colour = mix(colour, Linear(uFogColor), vFog);
+    fragColor = vec4(Display(colour), vAlpha);
+}
+)");
+
+// The pictures themselves: the figure placed in its view's space around its
+// sphere's centre, seen straight along z.
+const std::string_view ImpostorBakeVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aNormal;
+layout(location = 3) in vec4 aEmission;
+uniform float uRadius;
+out vec3 vNormal;
+out float vEye;
+void main() {
+    vNormal = aNormal.xyz;
+    vEye = aEmission.a;
+    gl_Position = vec4(aPosition / uRadius, 1.0);
+}
+)";
+
+const std::string_view ImpostorBakeFragment = R"(
+in vec3 vNormal;
+in float vEye;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    fragColor = vec4(n.xy * 0.5 + 0.5, vEye > 0.5 ? 1.0 : 0.0, 1.0);
 }
 )";
 

@@ -142,8 +142,8 @@ TEST_F(RendererTest, ACrowdIsAFewCallsAndLooksTheSameAsOneCallPerFigure) {
     const int drawn = renderer->LastFrame().Runners;
     EXPECT_EQ(drawn + renderer->LastFrame().Culled, 1000);
     EXPECT_GT(drawn, 900);
-    // The sky, each piece of the figure in each of its three cuts, their shadows.
-    EXPECT_LE(renderer->LastFrame().DrawCalls, 2 + 3 * int{Render::RunnerPieceCount});
+    // The sky, a call for each of the figure's three cuts, their shadows.
+    EXPECT_LE(renderer->LastFrame().DrawCalls, 5);
     renderer->SetInstancing(false);
     const Render::Picture single = Draw();
     EXPECT_GT(renderer->LastFrame().DrawCalls, drawn);
@@ -152,8 +152,9 @@ TEST_F(RendererTest, ACrowdIsAFewCallsAndLooksTheSameAsOneCallPerFigure) {
 
 // Only what the camera can show is drawn: figures behind it or far beside the
 // picture are left out, one whose middle is just past the picture's edge but
-// whose body reaches in still shows there, and one far down the view gets the
-// cheaper figure.
+// whose body reaches in still shows there, and the small ones on screen (the
+// one far down the view and the one ahead) are drawn as pictures, in their
+// colour where the figure stands.
 TEST_F(RendererTest, FiguresOutOfViewAreLeftOutAndOneReachingIntoTheEdgeIsDrawn) {
     const Color red{1.0f, 0.0f, 0.0f};
     Shape(MeshShape::Runner, {0.0f, 0.0f, 0.0f}, {0.2f, 0.4f, 1.0f});
@@ -175,8 +176,12 @@ TEST_F(RendererTest, FiguresOutOfViewAreLeftOutAndOneReachingIntoTheEdgeIsDrawn)
 
     const Render::Picture picture = Draw();
     EXPECT_EQ(renderer->LastFrame().Runners, 3);
-    EXPECT_EQ(renderer->LastFrame().DistantRunners, 1);
+    EXPECT_EQ(renderer->LastFrame().DistantRunners, 2);
     EXPECT_EQ(renderer->LastFrame().Culled, 2);
+    const Rgb ahead =
+        PixelAt(picture, camera->WorldToScreenPoint({0.0f, 0.55f, 0.0f}, glm::vec2(pixels)));
+    EXPECT_GT(ahead.B, ahead.R + 60) << ahead.R << " " << ahead.G << " " << ahead.B;
+    EXPECT_GT(ahead.B, 120) << ahead.R << " " << ahead.G << " " << ahead.B;
     const float chestHeight =
         camera->WorldToScreenPoint({x, 2.0f * 0.55f, 0.0f}, glm::vec2(pixels)).y;
     const Rgb seen = PixelAt(picture, {2.0f, chestHeight});
