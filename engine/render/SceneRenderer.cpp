@@ -364,7 +364,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
         camera->ProjectionMatrix(aspect) * camera->WorldToCameraMatrix();
     eye_ = camera->GetTransform().Position();
     pixelsAtUnitDistance_ =
-        static_cast<float>(pixels.y) * 0.5f / std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
+        static_cast<float>(pixels.y) * 0.5f / std::tan(glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f);
     Collect(scene, Frustum(viewProjection), stats);
     const Transform& eye = camera->GetTransform();
     const glm::vec3 eyePosition = eye.Position();
