@@ -363,8 +363,8 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     const glm::mat4 viewProjection =
         camera->ProjectionMatrix(aspect) * camera->WorldToCameraMatrix();
     eye_ = camera->GetTransform().Position();
-    pixelsAtUnitDistance_ =
-        static_cast<float>(pixels.y) * 0.5f / std::tan(glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f);
+    const float halfView = glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f;
+    pixelsAtUnitDistance_ = static_cast<float>(pixels.y) * 0.5f / std::tan(halfView);
     Collect(scene, Frustum(viewProjection), stats);
     const Transform& eye = camera->GetTransform();
     const glm::vec3 eyePosition = eye.Position();
