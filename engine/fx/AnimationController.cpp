@@ -19,24 +19,10 @@ const std::string NoName;
 }  // namespace
 
 AnimationController::AnimationController(const AnimationController& other)
-    : Behaviour(other), shared_(other.Share()), defaultState_(other.defaultState_) {}
-
-const std::shared_ptr<const AnimationController::Graph>& AnimationController::Share() const {
-    if (!shared_) {
-        shared_ = std::make_shared<const Graph>(Graph{std::move(states_), std::move(transitions_)});
-        states_.clear();
-        transitions_.clear();
-    }
-    return shared_;
-}
-
-void AnimationController::Unshare() {
-    if (shared_) {
-        states_ = shared_->States;
-        transitions_ = shared_->Transitions;
-        shared_.reset();
-    }
-}
+    : Behaviour(other),
+      states_(other.states_),
+      transitions_(other.transitions_),
+      defaultState_(other.defaultState_) {}
 
 std::string AnimationController::Problem(const std::vector<AnimationState>& states,
                                          const std::vector<AnimationTransition>& transitions,
@@ -80,36 +66,33 @@ std::string AnimationController::Problem(const std::vector<AnimationState>& stat
 }
 
 void AnimationController::AddState(AnimationState state) {
-    auto states = States();
+    auto states = states_;
     states.push_back(std::move(state));
-    if (std::string problem = Problem(states, Transitions(), defaultState_); !problem.empty()) {
+    if (std::string problem = Problem(states, transitions_, defaultState_); !problem.empty()) {
         throw EngineError(problem);
     }
-    Unshare();
     states_ = std::move(states);
 }
 
 void AnimationController::AddTransition(AnimationTransition transition) {
-    auto transitions = Transitions();
+    auto transitions = transitions_;
     transitions.push_back(std::move(transition));
-    if (std::string problem = Problem(States(), transitions, defaultState_); !problem.empty()) {
+    if (std::string problem = Problem(states_, transitions, defaultState_); !problem.empty()) {
         throw EngineError(problem);
     }
-    Unshare();
     transitions_ = std::move(transitions);
 }
 
 void AnimationController::SetDefaultState(std::string name) {
-    if (std::string problem = Problem(States(), Transitions(), name); !problem.empty()) {
+    if (std::string problem = Problem(states_, transitions_, name); !problem.empty()) {
         throw EngineError(problem);
     }
     defaultState_ = std::move(name);
 }
 
 std::optional<std::size_t> AnimationController::Find(std::string_view state) const {
-    const std::vector<AnimationState>& states = States();
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (states[i].Name == state) {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].Name == state) {
             return i;
         }
     }
@@ -117,14 +100,13 @@ std::optional<std::size_t> AnimationController::Find(std::string_view state) con
 }
 
 const AnimationState* AnimationController::Current() const {
-    const std::vector<AnimationState>& states = States();
     if (current_) {
-        return &states[*current_];
+        return &states_[*current_];
     }
-    if (states.empty()) {
+    if (states_.empty()) {
         return nullptr;
     }
-    return &states[Find(defaultState_).value_or(0)];
+    return &states_[Find(defaultState_).value_or(0)];
 }
 
 const std::string& AnimationController::CurrentState() const {
@@ -141,8 +123,7 @@ const std::string& AnimationController::CurrentClip() const {
 }
 
 bool AnimationController::IsKnownTrigger(std::string_view trigger) const {
-    const std::vector<AnimationTransition>& transitions = Transitions();
-    return std::any_of(transitions.begin(), transitions.end(),
+    return std::any_of(transitions_.begin(), transitions_.end(),
                        [&](const AnimationTransition& t) { return t.Trigger == trigger; });
 }
 
@@ -186,7 +167,7 @@ void AnimationController::Advance(float seconds) {
         if (state == nullptr) {
             break;
         }
-        for (const AnimationTransition& transition : Transitions()) {
+        for (const AnimationTransition& transition : transitions_) {
             if (transition.Trigger == trigger &&
                 (transition.From.empty() || transition.From == state->Name)) {
                 Enter(*Find(transition.To));
@@ -232,7 +213,7 @@ void AnimationController::DescribeFields(Fields<AnimationController>& fields) {
     fields.Field("transitions", &AnimationController::transitions_).Optional();
     fields.Field("defaultState", &AnimationController::defaultState_).Optional();
     fields.Check([](const AnimationController& controller) {
-        return Problem(controller.States(), controller.Transitions(), controller.defaultState_);
+        return Problem(controller.states_, controller.transitions_, controller.defaultState_);
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,12 +56,8 @@ class AnimationController final : public Behaviour {
     void AddTransition(AnimationTransition transition);
     // Throws EngineError for a state that does not exist.
     void SetDefaultState(std::string name);
-    const std::vector<AnimationState>& States() const {
-        return shared_ ? shared_->States : states_;
-    }
-    const std::vector<AnimationTransition>& Transitions() const {
-        return shared_ ? shared_->Transitions : transitions_;
-    }
+    const std::vector<AnimationState>& States() const { return states_; }
+    const std::vector<AnimationTransition>& Transitions() const { return transitions_; }
 
     // A trigger that no transition names is reported in the log and ignored.
     void SetTrigger(std::string_view trigger);
@@ -96,23 +91,8 @@ class AnimationController final : public Behaviour {
     void Advance(float seconds);
     bool IsKnownTrigger(std::string_view trigger) const;
 
-    // The states and transitions, which never change while the game plays,
-    // are shared between a controller and its copies: a crowd of thousands
-    // made from one template holds them once, not once an agent.
-    struct Graph {
-        std::vector<AnimationState> States;
-        std::vector<AnimationTransition> Transitions;
-    };
-    // The shared graph, made from this controller's own lists at its first copy.
-    const std::shared_ptr<const Graph>& Share() const;
-    // Takes the lists back as this controller's own, before a change to them.
-    void Unshare();
-
-    // As content or AddState and AddTransition gave them; empty once shared_
-    // holds them.
-    mutable std::vector<AnimationState> states_;
-    mutable std::vector<AnimationTransition> transitions_;
-    mutable std::shared_ptr<const Graph> shared_;
+    std::vector<AnimationState> states_;
+    std::vector<AnimationTransition> transitions_;
     std::string defaultState_;
     // Empty until the first change: the default state.
     std::optional<std::size_t> current_;
