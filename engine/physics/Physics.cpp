@@ -354,7 +354,7 @@ BodyLink* Physics::FindOwner(const Collider& collider) const {
     return nullptr;
 }
 
-void Physics::Retire(std::unique_ptr<btCollisionShape> shape) {
+void Physics::Retire(std::shared_ptr<btCollisionShape> shape) {
     if (shape) {
         retired_.push_back(std::move(shape));
     }
@@ -464,7 +464,7 @@ void Physics::Build(ColliderLink& link, BodyLink* owner) {
     link.Owner = owner;
     link.Stays.Clock = Detail::NeverSeen;
     link.Built = true;
-    link.Shape = Detail::MakeShape(collider, link.Scale);
+    link.Shape = bullet_->Shapes.Get(collider, link.Scale);
     const Detail::Pose frame = Detail::ShapeFrame(collider);
     if (owner != nullptr) {
         link.Placed =

@@ -177,7 +177,7 @@ class Physics {
     void PlaceBody(Detail::BodyLink& link, bool bounds, Detail::ParentFrame& frame);
     void PlaceRiders(Detail::BodyLink& link, bool bounds);
     void WriteBack(Detail::BodyLink& link, Detail::ParentFrame& frame);
-    void Retire(std::unique_ptr<btCollisionShape> shape);
+    void Retire(std::shared_ptr<btCollisionShape> shape);
     void RefreshPairs();
     void PromoteWaitingBody(const SceneObject& object);
     std::uint32_t GroupOf(int layer) const { return 1u << layer; }
@@ -192,7 +192,7 @@ class Physics {
 
     // Shapes a compound may still point to until its body is rebuilt; kept
     // until the end of the next sync. Destroyed after the Bullet world.
-    std::vector<std::unique_ptr<btCollisionShape>> retired_;
+    std::vector<std::shared_ptr<btCollisionShape>> retired_;
     std::unique_ptr<Detail::BulletWorld> bullet_;
     std::unique_ptr<Detail::ContactTracker> contacts_;
     // Join order, which the syncs keep, so Bullet is handed its objects the

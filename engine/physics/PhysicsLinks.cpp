@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsLinks.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Transform.h"
@@ -123,19 +125,34 @@ bool NearlySame(const Pose& a, const Pose& b) {
     return Near(a.Position, b.Position) && Near(a.Rotation, b.Rotation);
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, glm::vec3 scale) {
+bool ShapeSpec::operator<(const ShapeSpec& other) const {
+    const auto bits = [](const ShapeSpec& spec) {
+        return std::array<std::uint32_t, 5>{static_cast<std::uint32_t>(spec.Form),
+                                            std::bit_cast<std::uint32_t>(spec.Size.x),
+                                            std::bit_cast<std::uint32_t>(spec.Size.y),
+                                            std::bit_cast<std::uint32_t>(spec.Size.z),
+                                            std::bit_cast<std::uint32_t>(spec.Margin)};
+    };
+    return bits(*this) < bits(other);
+}
+
+ShapeSpec SpecOf(const Collider& collider, glm::vec3 scale) {
     const ColliderShape shape = collider.LocalShape();
     const glm::vec3 size = glm::abs(scale);
+    ShapeSpec spec;
     switch (shape.Form) {
         case ColliderShape::Kind::Box: {
             const glm::vec3 half = glm::max(shape.Size * size * 0.5f, glm::vec3(SmallestExtent));
-            auto box = std::make_unique<btBoxShape>(ToBullet(half));
-            box->setMargin(std::min({BoxMargin, half.x, half.y, half.z}));
-            return box;
+            spec.Form = ShapeSpec::Kind::Box;
+            spec.Size = half;
+            spec.Margin = std::min({BoxMargin, half.x, half.y, half.z});
+            return spec;
         }
         case ColliderShape::Kind::Sphere: {
             const float radius = shape.Radius * std::max({size.x, size.y, size.z});
-            return std::make_unique<btSphereShape>(std::max(radius, SmallestExtent));
+            spec.Form = ShapeSpec::Kind::Sphere;
+            spec.Size = glm::vec3(std::max(radius, SmallestExtent), 0.0f, 0.0f);
+            return spec;
         }
         case ColliderShape::Kind::Capsule:
             break;
@@ -145,15 +162,64 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, glm::vec3 
     const float radius = std::max(shape.Radius * across, SmallestExtent);
     // Bullet measures a capsule between the centres of its caps.
     const float between = std::max(shape.Height * size[along] - 2.0f * radius, 0.0f);
+    spec.Size = glm::vec3(radius, between, 0.0f);
     switch (shape.Along) {
         case Axis::X:
-            return std::make_unique<btCapsuleShapeX>(radius, between);
+            spec.Form = ShapeSpec::Kind::CapsuleX;
+            return spec;
         case Axis::Z:
-            return std::make_unique<btCapsuleShapeZ>(radius, between);
+            spec.Form = ShapeSpec::Kind::CapsuleZ;
+            return spec;
         case Axis::Y:
             break;
     }
-    return std::make_unique<btCapsuleShape>(radius, between);
+    spec.Form = ShapeSpec::Kind::CapsuleY;
+    return spec;
+}
+
+namespace {
+
+std::unique_ptr<btCollisionShape> Make(const ShapeSpec& spec) {
+    switch (spec.Form) {
+        case ShapeSpec::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBullet(spec.Size));
+            box->setMargin(spec.Margin);
+            return box;
+        }
+        case ShapeSpec::Kind::Sphere:
+            return std::make_unique<btSphereShape>(spec.Size.x);
+        case ShapeSpec::Kind::CapsuleX:
+            return std::make_unique<btCapsuleShapeX>(spec.Size.x, spec.Size.y);
+        case ShapeSpec::Kind::CapsuleZ:
+            return std::make_unique<btCapsuleShapeZ>(spec.Size.x, spec.Size.y);
+        case ShapeSpec::Kind::CapsuleY:
+            break;
+    }
+    return std::make_unique<btCapsuleShape>(spec.Size.x, spec.Size.y);
+}
+
+}  // namespace
+
+std::shared_ptr<btCollisionShape> ShapeCache::Get(const Collider& collider, glm::vec3 scale) {
+    const ShapeSpec spec = SpecOf(collider, scale);
+    std::weak_ptr<btCollisionShape>& entry = shapes_[spec];
+    if (std::shared_ptr<btCollisionShape> shape = entry.lock()) {
+        return shape;
+    }
+    // Its own block rather than make_shared's: the shape is freed with its
+    // last holder, not with the cache's entry.
+    std::shared_ptr<btCollisionShape> shape(Make(spec).release());
+    entry = shape;
+    if (shapes_.size() >= sweepAt_) {
+        std::erase_if(shapes_, [](const auto& item) { return item.second.expired(); });
+        sweepAt_ = std::max<std::size_t>(64, shapes_.size() * 2);
+    }
+    return shape;
+}
+
+std::size_t ShapeCache::LiveCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        shapes_.begin(), shapes_.end(), [](const auto& item) { return !item.second.expired(); }));
 }
 
 ColliderLink* ColliderLinkOf(const btCollisionObject& object) {

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -90,8 +91,36 @@ Pose Compose(const Pose& body, const Pose& frame);
 // Equal but for the rounding noise of recomputing a relative pose.
 bool NearlySame(const Pose& a, const Pose& b);
 
-// A Bullet shape for the collider's form at this world scale.
-std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, glm::vec3 scale);
+// What a Bullet shape for a collider's form at a world scale is made of.
+struct ShapeSpec {
+    enum class Kind : std::uint8_t { Box, Sphere, CapsuleX, CapsuleY, CapsuleZ };
+    Kind Form = Kind::Box;
+    // Box: half extents; sphere: the radius in X; capsule: the radius in X
+    // and the distance between the centres of its caps in Y.
+    glm::vec3 Size{0.0f};
+    float Margin = 0.0f;
+
+    // By bits, so that any float, even one that is no number, has one place.
+    bool operator<(const ShapeSpec& other) const;
+};
+// The shape for the collider's form at this world scale.
+ShapeSpec SpecOf(const Collider& collider, glm::vec3 scale);
+
+// Shapes of the same form and size shared between colliders: Bullet never
+// changes a shape it was handed, and nothing here changes one once made, so a
+// crowd of thousands of agents of one size has one capsule, read from the
+// cache by every pair test, rather than one each.
+class ShapeCache {
+  public:
+    std::shared_ptr<btCollisionShape> Get(const Collider& collider, glm::vec3 scale);
+    // Shapes that are still held by someone, for tests.
+    std::size_t LiveCount() const;
+
+  private:
+    std::map<ShapeSpec, std::weak_ptr<btCollisionShape>> shapes_;
+    // The size at which the entries of shapes no one holds any more are let go.
+    std::size_t sweepAt_ = 64;
+};
 
 // A change stamp no transform or world ever shows.
 inline constexpr std::uint64_t NeverSeen = ~std::uint64_t{0};
@@ -161,7 +190,8 @@ struct alignas(64) ColliderLink {
     // The collider's centre as last placed.
     glm::vec3 Center{0.0f};
 
-    std::unique_ptr<btCollisionShape> Shape;
+    // Shared with the colliders of the same form and size (ShapeCache).
+    std::shared_ptr<btCollisionShape> Shape;
     // Its own Bullet object: for a static collider, and for a trigger that
     // rides on a body (a trigger cannot share the body's object, which pushes).
     // Null for a solid collider, which is a child of its body's compound.
@@ -306,6 +336,7 @@ struct BulletWorld {
     LayeredBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     DynamicsWorld World;
+    ShapeCache Shapes;
 };
 
 }  // namespace Detail

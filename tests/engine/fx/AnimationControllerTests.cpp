@@ -127,6 +127,34 @@ TEST_F(Animation, ACopyStartsInItsDefaultStateWithNoTriggers) {
     EXPECT_EQ(copied->Transitions().size(), 4u);
 }
 
+// A state or transition added to a copy or to its original stays with it;
+// the others keep what they had.
+TEST_F(Animation, AStateAddedToACopyOrItsOriginalStaysWithIt) {
+    auto copy = runtime.ActiveScene().Instantiate(controller->Object());
+    auto copied = copy->GetComponent<AnimationController>();
+    auto second = runtime.ActiveScene().Instantiate(*copy)->GetComponent<AnimationController>();
+
+    copied->AddState({"Swimming", "swim", 0.0f, ""});
+    copied->AddTransition({"", "Swim", "Swimming"});
+    controller->AddState({"Falling", "", 0.0f, ""});
+
+    EXPECT_EQ(copied->States().size(), 5u);
+    EXPECT_EQ(copied->States().back().Name, "Swimming");
+    EXPECT_EQ(controller->States().size(), 5u);
+    EXPECT_EQ(controller->States().back().Name, "Falling");
+    EXPECT_EQ(controller->Transitions().size(), 4u);
+    EXPECT_EQ(second->States().size(), 4u);
+    EXPECT_EQ(second->Transitions().size(), 4u);
+
+    copied->SetTrigger("Swim");
+    Frames(1);
+    EXPECT_EQ(copied->CurrentState(), "Swimming");
+    EXPECT_EQ(copied->CurrentClip(), "swim");
+    controller->Play("Falling");
+    EXPECT_THROW(second->Play("Falling"), Engine::EngineError);
+    EXPECT_THROW(controller->AddTransition({"", "Swim", "Swimming"}), Engine::EngineError);
+}
+
 TEST_F(Animation, StatesAndTransitionsMustHangTogether) {
     EXPECT_THROW(controller->AddState({"Idle", "", 0.0f, ""}), Engine::EngineError);
     EXPECT_THROW(controller->AddState({"", "", 0.0f, ""}), Engine::EngineError);
