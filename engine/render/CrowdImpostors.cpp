@@ -157,8 +157,8 @@ bool CrowdImpostors::Ready() {
 
 // Every picture of the atlas at every level, drawn from the figure's finest
 // cut into the level's cell, the view's camera looking at the figure's sphere
-// from outside it. Puts back the framebuffer, viewport, program and culling;
-// leaves no atlas when the GL cannot draw into it.
+// from outside it. Puts back the framebuffer, viewport, clear colour, program
+// and culling; leaves no atlas when the GL cannot draw into it.
 void CrowdImpostors::Bake() {
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -166,6 +166,8 @@ void CrowdImpostors::Bake() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
 
     using namespace Impostor;
@@ -258,6 +260,7 @@ void CrowdImpostors::Bake() {
     glDeleteFramebuffers(1, &target);
     glDeleteRenderbuffers(1, &depth);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glUseProgram(static_cast<GLuint>(program));
     if (culling == GL_TRUE) {
         glEnable(GL_CULL_FACE);
@@ -274,8 +277,11 @@ void CrowdImpostors::FindOutlines(int width, int height) {
     using namespace Impostor;
     std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) *
                                      static_cast<std::size_t>(height) * 4);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     outlines_.assign(static_cast<std::size_t>(FrameCount * ViewCount), glm::vec4(0.0f));
     for (int view = 0; view < ViewCount; ++view) {
         for (int frame = 0; frame < FrameCount; ++frame) {
