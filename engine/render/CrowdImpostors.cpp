@@ -111,7 +111,7 @@ void Facing(glm::vec3 towardsCamera, glm::vec3& right, glm::vec3& up) {
 }
 
 // Clockwise on the screen, as the scene's front faces are.
-constexpr std::uint32_t QuadIndices[6] = {0, 2, 1, 0, 3, 2};
+constexpr std::uint32_t PictureIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr glm::vec2 Corners[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 
 }  // namespace
@@ -358,7 +358,7 @@ void CrowdImpostors::Build(const std::vector<RunnerFigure>& first,
         std::vector<std::uint32_t> all;
         all.reserve(grown * 6);
         for (std::size_t figure = 0; figure < grown; ++figure) {
-            for (const std::uint32_t index : QuadIndices) {
+            for (const std::uint32_t index : PictureIndices) {
                 all.push_back(static_cast<std::uint32_t>(figure * 4) + index);
             }
         }
