@@ -64,51 +64,22 @@ void CrowdFigureMesh::Place(const RunnerFigure& figure, CrowdVertex* out) const 
 }
 
 CrowdBatch::CrowdBatch(const MeshData& figure)
-    : mesh_(figure),
-      vertexArray_(MakeVertexArray()),
-      vertices_(MakeBuffer()),
-      indices_(MakeBuffer()) {
-    glBindVertexArray(vertexArray_.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_.Get());
-    constexpr auto stride = static_cast<GLsizei>(sizeof(CrowdVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(offsetof(CrowdVertex, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
-                          BufferOffset(offsetof(CrowdVertex, Normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          BufferOffset(offsetof(CrowdVertex, Color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          BufferOffset(offsetof(CrowdVertex, Emission)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Get());
-    glBindVertexArray(0);
-}
-
-void CrowdBatch::GrowIndices(std::size_t figures) {
-    if (figures <= indexedFigures_) {
-        return;
-    }
-    const std::size_t grown = std::max(figures, indexedFigures_ * 3 / 2);
-    const std::vector<std::uint32_t>& own = mesh_.Indices();
-    const auto stride = static_cast<std::uint32_t>(mesh_.VertexCount());
-    std::vector<std::uint32_t> all;
-    all.reserve(grown * own.size());
-    for (std::size_t figure = 0; figure < grown; ++figure) {
-        const auto offset = static_cast<std::uint32_t>(figure) * stride;
-        for (const std::uint32_t index : own) {
-            all.push_back(offset + index);
-        }
-    }
-    // The element buffer belongs to the vertex array.
-    glBindVertexArray(vertexArray_.Get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
-                 GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    indexedFigures_ = grown;
+    : mesh_(figure), copies_(mesh_.Indices(), mesh_.VertexCount()) {
+    copies_.Layout([] {
+        constexpr auto stride = static_cast<GLsizei>(sizeof(CrowdVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              BufferOffset(offsetof(CrowdVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                              BufferOffset(offsetof(CrowdVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              BufferOffset(offsetof(CrowdVertex, Color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              BufferOffset(offsetof(CrowdVertex, Emission)));
+    });
 }
 
 void CrowdBatch::Build(const std::vector<RunnerFigure>& first,
@@ -126,28 +97,11 @@ void CrowdBatch::Build(const std::vector<RunnerFigure>& first,
     if (figures == 0) {
         return;
     }
-    GrowIndices(figures);
-    const std::size_t bytes = placed_.size() * sizeof(CrowdVertex);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_.Get());
-    if (bytes > vertexCapacity_) {
-        vertexCapacity_ = bytes * 3 / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), placed_.data());
+    copies_.Upload(placed_.data(), placed_.size() * sizeof(CrowdVertex), figures);
 }
 
 void CrowdBatch::Draw(std::size_t first, std::size_t count) const {
-    if (count == 0) {
-        return;
-    }
-    const std::size_t perFigure = mesh_.Indices().size();
-    const std::size_t vertices = mesh_.VertexCount();
-    glBindVertexArray(vertexArray_.Get());
-    glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first * vertices),
-                        static_cast<GLuint>((first + count) * vertices - 1),
-                        static_cast<GLsizei>(count * perFigure), GL_UNSIGNED_INT,
-                        BufferOffset(first * perFigure * sizeof(std::uint32_t)));
+    copies_.Draw(first, count);
 }
 
 }  // namespace Engine::Render

@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "engine/render/GlObjects.h"
+#include "engine/render/CopyBatch.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/RunnerPose.h"
 
@@ -85,16 +85,9 @@ class CrowdBatch {
     void Draw(std::size_t first, std::size_t count) const;
 
   private:
-    void GrowIndices(std::size_t figures);
-
     CrowdFigureMesh mesh_;
     std::vector<CrowdVertex> placed_;
-    GlVertexArray vertexArray_;
-    GlBuffer vertices_;
-    GlBuffer indices_;
-    std::size_t vertexCapacity_ = 0;
-    // Figures the index buffer holds triangles for.
-    std::size_t indexedFigures_ = 0;
+    CopyBatch copies_;
 };
 
 }  // namespace Engine::Render

@@ -110,8 +110,6 @@ void Facing(glm::vec3 towardsCamera, glm::vec3& right, glm::vec3& up) {
     up = glm::cross(forward, right);
 }
 
-// Clockwise on the screen, as the scene's front faces are.
-constexpr std::uint32_t PictureIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr glm::vec2 Corners[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 
 }  // namespace
@@ -120,29 +118,27 @@ CrowdImpostors::CrowdImpostors(const MeshData& figure, const BoundingSphere& bou
     : figure_(figure),
       bounds_(bounds),
       program_("runner pictures", Shaders::ImpostorVertex, Shaders::ImpostorFragment),
-      vertexArray_(MakeVertexArray()),
-      vertices_(MakeBuffer()),
-      indices_(MakeBuffer()) {
-    glBindVertexArray(vertexArray_.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_.Get());
-    constexpr auto stride = static_cast<GLsizei>(sizeof(ImpostorVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(offsetof(ImpostorVertex, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(offsetof(ImpostorVertex, TexCoord)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(offsetof(ImpostorVertex, Facing)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          BufferOffset(offsetof(ImpostorVertex, Color)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          BufferOffset(offsetof(ImpostorVertex, Emission)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.Get());
-    glBindVertexArray(0);
+      // Each square's corners clockwise on the screen, as the scene's front
+      // faces are.
+      copies_({0, 2, 1, 0, 3, 2}, 4) {
+    copies_.Layout([] {
+        constexpr auto stride = static_cast<GLsizei>(sizeof(ImpostorVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              BufferOffset(offsetof(ImpostorVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              BufferOffset(offsetof(ImpostorVertex, TexCoord)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                              BufferOffset(offsetof(ImpostorVertex, Facing)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              BufferOffset(offsetof(ImpostorVertex, Color)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              BufferOffset(offsetof(ImpostorVertex, Emission)));
+    });
     program_.Use();
     program_.Set("uAtlas", 0);
 }
@@ -352,30 +348,7 @@ void CrowdImpostors::Build(const std::vector<RunnerFigure>& first,
             }
         }
     }
-    glBindVertexArray(vertexArray_.Get());
-    if (figures > indexedFigures_) {
-        const std::size_t grown = std::max(figures, indexedFigures_ * 3 / 2);
-        std::vector<std::uint32_t> all;
-        all.reserve(grown * 6);
-        for (std::size_t figure = 0; figure < grown; ++figure) {
-            for (const std::uint32_t index : PictureIndices) {
-                all.push_back(static_cast<std::uint32_t>(figure * 4) + index);
-            }
-        }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
-                     GL_STATIC_DRAW);
-        indexedFigures_ = grown;
-    }
-    glBindVertexArray(0);
-    const std::size_t bytes = corners_.size() * sizeof(ImpostorVertex);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_.Get());
-    if (bytes > vertexCapacity_) {
-        vertexCapacity_ = bytes * 3 / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), corners_.data());
+    copies_.Upload(corners_.data(), corners_.size() * sizeof(ImpostorVertex), figures);
 }
 
 void CrowdImpostors::Draw(std::size_t first, std::size_t count) {
@@ -384,11 +357,7 @@ void CrowdImpostors::Draw(std::size_t first, std::size_t count) {
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_.Get());
-    glBindVertexArray(vertexArray_.Get());
-    glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first * 4),
-                        static_cast<GLuint>((first + count) * 4 - 1),
-                        static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
-                        BufferOffset(first * 6 * sizeof(std::uint32_t)));
+    copies_.Draw(first, count);
 }
 
 }  // namespace Engine::Render

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "engine/render/CopyBatch.h"
 #include "engine/render/CrowdBatch.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlObjects.h"
@@ -106,11 +107,7 @@ class CrowdImpostors {
     // bottom, right, top.
     std::vector<glm::vec4> outlines_;
     std::vector<ImpostorVertex> corners_;
-    GlVertexArray vertexArray_;
-    GlBuffer vertices_;
-    GlBuffer indices_;
-    std::size_t vertexCapacity_ = 0;
-    std::size_t indexedFigures_ = 0;
+    CopyBatch copies_;
 };
 
 }  // namespace Engine::Render

@@ -5,7 +5,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "engine/render/GlObjects.h"
+#include "engine/render/CopyBatch.h"
 #include "engine/render/Instances.h"
 
 namespace Engine::Render {
@@ -32,11 +32,7 @@ class SpriteBatch {
         glm::vec4 Color{1.0f};
     };
     std::vector<Corner> corners_;
-    GlVertexArray vertexArray_;
-    GlBuffer vertices_;
-    GlBuffer indices_;
-    std::size_t vertexCapacity_ = 0;
-    std::size_t indexedSprites_ = 0;
+    CopyBatch copies_;
 };
 
 }  // namespace Engine::Render
