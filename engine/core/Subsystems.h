@@ -24,9 +24,9 @@ std::uint32_t SubsystemIdOf() {
 // is asked for.
 //
 // A subsystem is either the runtime's own, made on first use by FindOrMake,
-// or its owner's, in the slot for as long as the owner keeps the Attachment. The runtime's own
-// go with the runtime, after its scene, in the reverse order of their making;
-// while one goes, Find no longer returns it.
+// or its owner's, in the slot for as long as the owner keeps the Attachment.
+// The runtime's own go with the runtime, after its scene, in the reverse
+// order of their making; while one goes, Find no longer returns it.
 class Subsystems {
   public:
     Subsystems() = default;

@@ -12,7 +12,8 @@ std::uint32_t Byte(float value) {
 }
 
 std::uint32_t Signed10(float value) {
-    const auto level = static_cast<std::int32_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 511.0f));
+    const auto level =
+        static_cast<std::int32_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 511.0f));
     return static_cast<std::uint32_t>(level) & 0x3ffu;
 }
 

@@ -59,10 +59,9 @@ int FrameFor(RunnerPose pose, float phase, float seconds) {
         case RunnerPose::Running:
             return FirstRunning + Nearest(phase, 1.0f, RunningFrames);
         case RunnerPose::Jumping: {
-            const float rise = std::isfinite(seconds) ? std::clamp(seconds / JumpRise, 0.0f, 1.0f)
-                                                      : 1.0f;
-            return FirstJumping +
-                   static_cast<int>(std::floor(rise * (JumpingFrames - 1) + 0.5f));
+            const float rise =
+                std::isfinite(seconds) ? std::clamp(seconds / JumpRise, 0.0f, 1.0f) : 1.0f;
+            return FirstJumping + static_cast<int>(std::floor(rise * (JumpingFrames - 1) + 0.5f));
         }
         case RunnerPose::Celebrating:
             return FirstCelebrating + Nearest(phase, 2.0f, CelebratingFrames);
@@ -287,7 +286,8 @@ void CrowdImpostors::FindOutlines(int width, int height) {
                 const std::size_t row = static_cast<std::size_t>(view * CellPixels + y) *
                                         static_cast<std::size_t>(width);
                 for (int x = 0; x < CellPixels; ++x) {
-                    const std::size_t at = (row + static_cast<std::size_t>(frame * CellPixels + x)) * 4;
+                    const std::size_t at =
+                        (row + static_cast<std::size_t>(frame * CellPixels + x)) * 4;
                     if (texels[at + 3] != 0) {
                         low = glm::min(low, glm::ivec2(x, y));
                         high = glm::max(high, glm::ivec2(x, y));
@@ -332,12 +332,14 @@ void CrowdImpostors::Build(const std::vector<RunnerFigure>& first,
             glm::vec3 right;
             glm::vec3 up;
             Facing(towards, right, up);
-            const glm::vec4& outline = outlines_[static_cast<std::size_t>(view * FrameCount + frame)];
+            const glm::vec4& outline =
+                outlines_[static_cast<std::size_t>(view * FrameCount + frame)];
             for (const glm::vec2 side : Corners) {
                 const glm::vec2 corner(side.x < 0.0f ? outline.x : outline.z,
                                        side.y < 0.0f ? outline.y : outline.w);
                 ImpostorVertex& vertex = *out++;
-                vertex.Position = sphere.Centre + (right * corner.x + up * corner.y) * sphere.Radius;
+                vertex.Position =
+                    sphere.Centre + (right * corner.x + up * corner.y) * sphere.Radius;
                 vertex.TexCoord = {(static_cast<float>(frame) + (corner.x + 1.0f) * 0.5f) /
                                        static_cast<float>(FrameCount),
                                    (static_cast<float>(view) + (corner.y + 1.0f) * 0.5f) /

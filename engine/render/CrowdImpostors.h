@@ -35,7 +35,8 @@ inline constexpr int RunningFrames = 8;
 inline constexpr int JumpingFrames = 3;
 // The celebration's wave and hop repeat every two cycles.
 inline constexpr int CelebratingFrames = 16;
-inline constexpr int FrameCount = StandingFrames + RunningFrames + JumpingFrames + CelebratingFrames;
+inline constexpr int FrameCount =
+    StandingFrames + RunningFrames + JumpingFrames + CelebratingFrames;
 // Sides the figure is seen from: around it every 45 degrees, and from 15, 35
 // and 55 degrees above the ground.
 inline constexpr int Headings = 8;

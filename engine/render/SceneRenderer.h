@@ -79,7 +79,8 @@ class SceneRenderer {
     void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists, bool clear,
                      RenderStats& stats);
     void DrawRunners(bool clear, RenderStats& stats);
-    void DrawSprites(SpriteBatch& batch, const std::vector<SpriteInstance>& sprites, RenderStats& stats);
+    void DrawSprites(SpriteBatch& batch, const std::vector<SpriteInstance>& sprites,
+                     RenderStats& stats);
     void DrawBatch(GpuMesh& mesh, const void* data, std::size_t stride, std::size_t count,
                    RenderStats& stats);
     void WarnOnce(const std::string& message);
