@@ -23,6 +23,43 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     }
 }
 
+// Destroying thousands of objects in one pass would wait for each of their
+// pieces in turn, as memory, once the scene is larger than the cache: each
+// object's pieces are asked for a few objects ahead, in stages, every stage
+// reading only what the one before brought in.
+constexpr std::size_t kPrefetchStages = 3;
+constexpr std::size_t kPrefetchStride = 3;
+
+void PrefetchLines(const void* address, std::size_t bytes) {
+    const char* at = static_cast<const char*>(address);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) {
+        __builtin_prefetch(at + offset);
+    }
+}
+
+}  // namespace
+
+// Stage 0 brings in the object, stage 1 its list of components, stage 2 the
+// components themselves.
+void Scene::PrefetchForDestroy(const SceneObject& object, std::size_t stage) {
+    switch (stage) {
+        case 0:
+            PrefetchLines(&object, sizeof(SceneObject));
+            break;
+        case 1:
+            PrefetchLines(object.components_.data(),
+                          object.components_.size() * sizeof(object.components_[0]));
+            break;
+        default:
+            for (const auto& component : object.components_) {
+                PrefetchLines(component.get(), 128);
+            }
+            break;
+    }
+}
+
+namespace {
+
 // Where a component stands in hierarchy order: the sibling indices from the
 // top of the scene down to its object, then its index among the object's
 // components. An ancestor's path is a prefix of its descendants', and a
@@ -245,15 +282,37 @@ void Scene::DestroyImmediate(SceneObject& object) {
     if (object.destroying_) {
         return;
     }
-    std::vector<SceneObject*> subtree;
+    // A teardown hook may destroy more, so each level of nesting has a list
+    // of its own; the lists keep their room from one destroy to the next.
+    if (subtreeDepth_ == subtreeLists_.size()) {
+        subtreeLists_.emplace_back();
+    }
+    struct Borrowed {
+        Scene& scene;
+        std::vector<SceneObject*> list;
+        explicit Borrowed(Scene& s) : scene(s), list(std::move(s.subtreeLists_[s.subtreeDepth_])) {
+            ++scene.subtreeDepth_;
+            list.clear();
+        }
+        ~Borrowed() {
+            --scene.subtreeDepth_;
+            scene.subtreeLists_[scene.subtreeDepth_] = std::move(list);
+        }
+    } borrowed(*this);
+    std::vector<SceneObject*>& subtree = borrowed.list;
     CollectSubtree(object, subtree);
     for (SceneObject* member : subtree) {
         member->destroying_ = true;
     }
+    // No component of a destroying object leaves its list before the object
+    // does, so the list can be walked by place; one a hook adds on the way is
+    // not torn down, as it never started.
     for (SceneObject* member : subtree) {
-        for (const Ref<Component>& component : ComponentsOf(*member)) {
-            if (Component* alive = component.Get()) {
-                SendTeardown(*alive);
+        const std::size_t count = member->components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component& component = *member->components_[i];
+            if (component.IsAlive()) {
+                SendTeardown(component);
             }
         }
     }
@@ -595,8 +654,21 @@ void Scene::RunRoutines() {
 }
 
 void Scene::RunEndOfFrame() {
+    // What the queue holds now, for asking for memory ahead. Nothing is freed
+    // before the end of this pass, so a target that goes on the way is still
+    // there to be read.
+    queuedObjects_.clear();
+    for (const Ref<RefTarget>& queued : destroyQueue_) {
+        queuedObjects_.push_back(dynamic_cast<SceneObject*>(queued.Get()));
+    }
     // Teardown hooks may ask for more destroys; they are done in this pass too.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        for (std::size_t stage = 0; stage < kPrefetchStages; ++stage) {
+            const std::size_t ahead = i + (kPrefetchStages - stage) * kPrefetchStride;
+            if (ahead < queuedObjects_.size() && queuedObjects_[ahead] != nullptr) {
+                PrefetchForDestroy(*queuedObjects_[ahead], stage);
+            }
+        }
         RefTarget* target = destroyQueue_[i].Get();
         if (auto* object = dynamic_cast<SceneObject*>(target)) {
             DestroyImmediate(*object);
@@ -616,6 +688,15 @@ void Scene::RunEndOfFrame() {
     deadComponents_ = std::move(spareComponents_);
     deadObjects_ = std::move(spareObjects_);
     deadComponents.clear();
+    for (std::size_t i = 0; i < deadObjects.size(); ++i) {
+        for (std::size_t stage = 0; stage < kPrefetchStages; ++stage) {
+            const std::size_t ahead = i + (kPrefetchStages - stage) * kPrefetchStride;
+            if (ahead < deadObjects.size()) {
+                PrefetchForDestroy(*deadObjects[ahead], stage);
+            }
+        }
+        deadObjects[i].reset();
+    }
     deadObjects.clear();
     spareComponents_ = std::move(deadComponents);
     spareObjects_ = std::move(deadObjects);

@@ -145,6 +145,7 @@ class Scene {
     // Takes objects built outside the scene (loaded or copied) in, with their
     // life: those without a parent become top objects.
     void Adopt(ObjectStore objects);
+    static void PrefetchForDestroy(const SceneObject& object, std::size_t stage);
     // A component added to an object that is already in the scene.
     void Adopt(Component& component);
     void SetContent(std::shared_ptr<const ContentSet> content);
@@ -209,6 +210,11 @@ class Scene {
     // Empty, with the room the lists above had at the end of the last frame.
     ObjectStore spareObjects_;
     std::vector<std::unique_ptr<Component>> spareComponents_;
+    // The subtrees being destroyed, one list per nested destroy.
+    std::vector<std::vector<SceneObject*>> subtreeLists_;
+    std::size_t subtreeDepth_ = 0;
+    // The objects in the destroy queue at the start of the end of a frame.
+    std::vector<SceneObject*> queuedObjects_;
     RoutineScheduler routines_;
     std::shared_ptr<const ContentSet> content_;
 };
