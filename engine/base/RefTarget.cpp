@@ -2,7 +2,8 @@
 
 namespace Engine {
 
-RefTarget::RefTarget() : anchor_(std::make_shared<Detail::Anchor>()) {
+RefTarget::RefTarget()
+    : anchor_(std::allocate_shared<Detail::Anchor>(SmallPool::Allocator<Detail::Anchor>{})) {
     anchor_->Target = this;
 }
 
