@@ -60,6 +60,9 @@ FreeBlock* Pop(std::size_t cls, std::size_t size) {
     if (block != nullptr) {
         QB_UNPOISON(block, size);
         pools.Waiting[cls] = block->Next;
+        // The next block of this size is asked for now, so that a crowd made
+        // in one go does not wait for each block's link in turn.
+        __builtin_prefetch(block->Next);
     }
     return block;
 }

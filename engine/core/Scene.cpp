@@ -27,7 +27,7 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 // pieces in turn, as memory, once the scene is larger than the cache: each
 // object's pieces are asked for a few objects ahead, in stages, every stage
 // reading only what the one before brought in.
-constexpr std::size_t kPrefetchStages = 3;
+constexpr std::size_t kPrefetchStages = 4;
 constexpr std::size_t kPrefetchStride = 3;
 
 void PrefetchLines(const void* address, std::size_t bytes) {
@@ -40,7 +40,7 @@ void PrefetchLines(const void* address, std::size_t bytes) {
 }  // namespace
 
 // Stage 0 brings in the object, stage 1 its list of components, stage 2 the
-// components themselves.
+// components themselves, stage 3 the components' anchors.
 void Scene::PrefetchForDestroy(const SceneObject& object, std::size_t stage) {
     switch (stage) {
         case 0:
@@ -50,9 +50,15 @@ void Scene::PrefetchForDestroy(const SceneObject& object, std::size_t stage) {
             PrefetchLines(object.components_.data(),
                           object.components_.size() * sizeof(object.components_[0]));
             break;
-        default:
+        case 2:
             for (const auto& component : object.components_) {
                 PrefetchLines(component.get(), 128);
+            }
+            break;
+        default:
+            PrefetchLines(object.anchor_.get(), 64);
+            for (const auto& component : object.components_) {
+                PrefetchLines(component->anchor_.get(), 64);
             }
             break;
     }
@@ -310,8 +316,10 @@ void Scene::DestroyImmediate(SceneObject& object) {
     for (SceneObject* member : subtree) {
         const std::size_t count = member->components_.size();
         for (std::size_t i = 0; i < count; ++i) {
+            // A component is marked as going before it is killed, and the mark
+            // sits in the component itself rather than in its anchor.
             Component& component = *member->components_[i];
-            if (component.IsAlive()) {
+            if (!component.destroying_) {
                 SendTeardown(component);
             }
         }
