@@ -27,8 +27,7 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 // pieces in turn, as memory, once the scene is larger than the cache: each
 // object's pieces are asked for a few objects ahead, in stages, every stage
 // reading only what the one before brought in.
-constexpr std::size_t kPrefetchStages = 4;
-constexpr std::size_t kPrefetchStride = 3;
+constexpr std::size_t kPrefetchStages = 9;
 
 void PrefetchLines(const void* address, std::size_t bytes) {
     const char* at = static_cast<const char*>(address);
@@ -39,8 +38,9 @@ void PrefetchLines(const void* address, std::size_t bytes) {
 
 }  // namespace
 
-// Stage 0 brings in the object, stage 1 its list of components, stage 2 the
-// components themselves, stage 3 the components' anchors.
+// Stage 0 brings in the object, 1 its list of components, 2 the components,
+// 3 their anchors and the list of children, 4 the children's transforms, and
+// from 5 on the children go through the same stages.
 void Scene::PrefetchForDestroy(const SceneObject& object, std::size_t stage) {
     switch (stage) {
         case 0:
@@ -55,10 +55,25 @@ void Scene::PrefetchForDestroy(const SceneObject& object, std::size_t stage) {
                 PrefetchLines(component.get(), 128);
             }
             break;
-        default:
+        case 3: {
             PrefetchLines(object.anchor_.get(), 64);
             for (const auto& component : object.components_) {
                 PrefetchLines(component->anchor_.get(), 64);
+            }
+            const auto& children = object.transform_->children_.Slots();
+            PrefetchLines(children.data(), children.size() * sizeof(children[0]));
+            break;
+        }
+        default:
+            for (const Transform* child : object.transform_->children_.Slots()) {
+                if (child == nullptr) {
+                    continue;
+                }
+                if (stage == 4) {
+                    PrefetchLines(child, 64);
+                } else if (child->object_ != nullptr) {
+                    PrefetchForDestroy(*child->object_, stage - 5);
+                }
             }
             break;
     }
@@ -672,7 +687,7 @@ void Scene::RunEndOfFrame() {
     // Teardown hooks may ask for more destroys; they are done in this pass too.
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         for (std::size_t stage = 0; stage < kPrefetchStages; ++stage) {
-            const std::size_t ahead = i + (kPrefetchStages - stage) * kPrefetchStride;
+            const std::size_t ahead = i + kPrefetchStages - stage;
             if (ahead < queuedObjects_.size() && queuedObjects_[ahead] != nullptr) {
                 PrefetchForDestroy(*queuedObjects_[ahead], stage);
             }
@@ -697,8 +712,10 @@ void Scene::RunEndOfFrame() {
     deadObjects_ = std::move(spareObjects_);
     deadComponents.clear();
     for (std::size_t i = 0; i < deadObjects.size(); ++i) {
-        for (std::size_t stage = 0; stage < kPrefetchStages; ++stage) {
-            const std::size_t ahead = i + (kPrefetchStages - stage) * kPrefetchStride;
+        // Their children are in the list on their own, and their transforms
+        // no longer lead to them.
+        for (std::size_t stage = 0; stage < 4; ++stage) {
+            const std::size_t ahead = i + 2 * (4 - stage);
             if (ahead < deadObjects.size()) {
                 PrefetchForDestroy(*deadObjects[ahead], stage);
             }

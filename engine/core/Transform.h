@@ -104,6 +104,9 @@ class Transform final : public Component {
         std::size_t size() const;
         bool empty() const { return size() == 0; }
         Transform* operator[](std::size_t index) const;
+        // The slots as they stand, a child that left being null, without
+        // closing them up.
+        const Items& Slots() const { return items_; }
         Items::const_iterator begin() const;
         Items::const_iterator end() const;
         Items::const_reverse_iterator rbegin() const;
