@@ -40,8 +40,8 @@ struct AabbVisitor final : btDbvt::ICollide {
 
 }  // namespace
 
-struct LayeredBroadphase::Proxy final : btBroadphaseProxy {
-    using btBroadphaseProxy::btBroadphaseProxy;
+struct LayeredBroadphase::Proxy final : PairedProxy {
+    using PairedProxy::PairedProxy;
     Tree* Home = nullptr;
     btDbvtNode* Leaf = nullptr;
 };

@@ -11,12 +11,23 @@
 
 namespace Engine::Detail {
 
+// What a proxy of the broadphase below carries for the physics world's pair
+// cache: the cache's records of the pairs it is part of, so that a pair is
+// found, listed and let go of without a search.
+struct PairedProxy : btBroadphaseProxy {
+    using btBroadphaseProxy::btBroadphaseProxy;
+    // Entries of the cache's own making, in no order.
+    std::vector<int> Pairs;
+};
+
 // Bullet's own tree broadphase keeps every object in one of two trees, so an
 // object that moves is tested against every other and only then filtered: a
 // crowd whose layer ignores itself, spawned on one spot, costs the square of
 // its size in overlap tests before the filter drops them all. Here each
 // collision group has a tree of its own, and a moving object is tested only
 // against the trees of the groups its mask lets it meet.
+//
+// Its proxies are PairedProxy records.
 //
 // A proxy's group is read when it is made; changing a proxy's filter takes
 // Bullet's refreshBroadphaseProxy, as it does for Bullet's own broadphases.

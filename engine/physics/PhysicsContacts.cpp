@@ -13,6 +13,7 @@
 #include "engine/core/ContactHandler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/RigidBody.h"
 
@@ -356,18 +357,27 @@ void ContactTracker::Close(const ColliderLink& link, bool exit) {
     }
 }
 
-void ContactTracker::End(const ColliderLink& link) {
+void ContactTracker::End(ColliderLink& link) {
     Close(link, true);
+    Release(link);
 }
 
-void ContactTracker::Drop(const ColliderLink& link) {
+void ContactTracker::Drop(ColliderLink& link) {
     Close(link, false);
+    Release(link);
+}
+
+void ContactTracker::Release(ColliderLink& link) {
+    if (link.Handlers >= 0) {
+        releasedKept_.push_back(link.Handlers);
+        link.Handlers = -1;
+    }
 }
 
 std::uint64_t ContactTracker::learned_ = 0;
 
-bool ContactTracker::AnyListens(const SceneObject& object, bool trigger, bool exits) {
-    for (const Handler& handler : HandlersOf(object)) {
+bool ContactTracker::AnyListens(const std::vector<Handler>& handlers, bool trigger, bool exits) {
+    for (const Handler& handler : handlers) {
         const HandlerKind& kind = *handler.Kind;
         if (exits ? (trigger ? kind.TriggerExits : kind.CollisionExits)
                   : (trigger ? kind.TriggerStays : kind.CollisionStays)) {
@@ -400,8 +410,8 @@ bool ContactTracker::ListensTo(ColliderLink& link, bool trigger, bool exits) {
         from.Carrier = carrierVersion;
         known.Learned = learned_;
         const auto any = [&](bool trigger, bool exits) {
-            return AnyListens(object, trigger, exits) ||
-                   (carrier != nullptr && AnyListens(*carrier, trigger, exits));
+            return AnyListens(HandlersOf(link), trigger, exits) ||
+                   (carrier != nullptr && AnyListens(HandlersOf(*carrier), trigger, exits));
         };
         known.Trigger = any(true, false);
         known.Collision = any(false, false);
@@ -420,7 +430,24 @@ bool ContactTracker::WantsExits(const Touch& touch) {
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
-    KnownHandlers& entry = handlers_[&object];
+    return Current(handlers_[&object], object);
+}
+
+const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(ColliderLink& link) {
+    if (link.Handlers < 0) {
+        if (freeKept_.empty()) {
+            link.Handlers = static_cast<std::int32_t>(kept_.size());
+            kept_.emplace_back();
+        } else {
+            link.Handlers = freeKept_.back();
+            freeKept_.pop_back();
+        }
+    }
+    return Current(kept_[static_cast<std::size_t>(link.Handlers)], *link.Host);
+}
+
+const std::vector<ContactTracker::Handler>& ContactTracker::Current(KnownHandlers& entry,
+                                                                    const SceneObject& object) {
     bool current = entry.Object.Get() == &object && entry.Components == object.ComponentsVersion();
     for (const Handler& handler : entry.Handlers) {
         current = current && handler.Owner.IsAlive();
@@ -453,8 +480,13 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
     if (me == nullptr || !other.Collider.IsAlive()) {
         return;
     }
-    const SceneObject& object = me->Object();
-    const std::vector<Handler>& own = HandlersOf(object);
+    // The collider's link, while it is in this world, keeps its object's handlers.
+    ColliderLink* link = me->link_;
+    if (link != nullptr && link->World->contacts_.get() != this) {
+        link = nullptr;
+    }
+    const SceneObject& object = link != nullptr ? *link->Host : me->Object();
+    const std::vector<Handler>& own = link != nullptr ? HandlersOf(*link) : HandlersOf(object);
     const std::vector<Handler>* carrier = nullptr;
     if (const RigidBody* body = self.Body.Get(); body != nullptr && &body->Object() != &object) {
         carrier = &HandlersOf(body->Object());
@@ -508,6 +540,14 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
 }
 
 void ContactTracker::Deliver(const std::vector<Contact>& contacts) {
+    // No call walks a list now: what links let go of can be taken again.
+    for (const std::int32_t place : releasedKept_) {
+        KnownHandlers& entry = kept_[static_cast<std::size_t>(place)];
+        entry.Object = {};
+        entry.Handlers.clear();
+        freeKept_.push_back(place);
+    }
+    releasedKept_.clear();
     if (handlers_.size() > handlerLimit_) {
         // Forget objects that are gone; never while a call walks an entry.
         std::erase_if(handlers_, [](const auto& item) { return !item.second.Object.IsAlive(); });

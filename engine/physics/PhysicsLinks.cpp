@@ -272,51 +272,77 @@ btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
                                                 btBroadphaseProxy* proxy1) {
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
-    if (pair != nullptr && getNumOverlappingPairs() != before) {
-        partners_[proxy0].insert(proxy1);
-        partners_[proxy1].insert(proxy0);
+    if (pair == nullptr || getNumOverlappingPairs() == before) {
+        return pair;
     }
+    int id = 0;
+    if (freeRecords_.empty()) {
+        id = static_cast<int>(records_.size());
+        records_.emplace_back();
+    } else {
+        id = freeRecords_.back();
+        freeRecords_.pop_back();
+    }
+    // A new pair is put at the end of the array.
+    Record& record = records_[static_cast<std::size_t>(id)];
+    record.Pair = before;
+    auto& first = static_cast<PairedProxy&>(*pair->m_pProxy0);
+    auto& second = static_cast<PairedProxy&>(*pair->m_pProxy1);
+    record.Places[0] = static_cast<int>(first.Pairs.size());
+    first.Pairs.push_back(Entry(id, 0));
+    record.Places[1] = static_cast<int>(second.Pairs.size());
+    second.Pairs.push_back(Entry(id, 1));
+    pair->m_internalTmpValue = id;
     return pair;
+}
+
+void PairCache::Unlist(PairedProxy& proxy, int place) {
+    const int moved = proxy.Pairs.back();
+    proxy.Pairs.pop_back();
+    if (static_cast<std::size_t>(place) == proxy.Pairs.size()) {
+        return;
+    }
+    proxy.Pairs[static_cast<std::size_t>(place)] = moved;
+    records_[static_cast<std::size_t>(moved / 2)].Places[static_cast<std::size_t>(moved % 2)] =
+        place;
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
                                        btDispatcher* dispatcher) {
-    const int before = getNumOverlappingPairs();
-    void* data = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
-    if (getNumOverlappingPairs() != before) {
-        for (auto [from, to] : {std::pair{proxy0, proxy1}, std::pair{proxy1, proxy0}}) {
-            if (const auto it = partners_.find(from); it != partners_.end()) {
-                it->second.erase(to);
-                if (it->second.empty()) {
-                    partners_.erase(it);
-                }
-            }
-        }
+    btBroadphasePair* pair = findPair(proxy0, proxy1);
+    if (pair == nullptr) {
+        return nullptr;
     }
-    return data;
+    const int id = pair->m_internalTmpValue;
+    auto& first = static_cast<PairedProxy&>(*pair->m_pProxy0);
+    auto& second = static_cast<PairedProxy&>(*pair->m_pProxy1);
+    const int last = getNumOverlappingPairs() - 1;
+    // Bullet moves the last pair of the array into the place of the one that goes.
+    btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    const Record record = records_[static_cast<std::size_t>(id)];
+    Unlist(first, record.Places[0]);
+    Unlist(second, record.Places[1]);
+    if (record.Pair != last) {
+        const int moved = getOverlappingPairArray()[record.Pair].m_internalTmpValue;
+        records_[static_cast<std::size_t>(moved)].Pair = record.Pair;
+    }
+    freeRecords_.push_back(id);
+    return nullptr;
 }
 
-std::vector<int> PairCache::PlacesOf(btBroadphaseProxy* proxy) {
-    std::vector<int> places;
-    const auto it = partners_.find(proxy);
-    if (it == partners_.end()) {
-        return places;
+void PairCache::FindPlaces(const btBroadphaseProxy* proxy) {
+    places_.clear();
+    for (const int entry : static_cast<const PairedProxy*>(proxy)->Pairs) {
+        places_.push_back(records_[static_cast<std::size_t>(entry / 2)].Pair);
     }
-    places.reserve(it->second.size());
-    const btBroadphasePair* first = getOverlappingPairArrayPtr();
-    for (btBroadphaseProxy* other : it->second) {
-        if (const btBroadphasePair* pair = findPair(proxy, other)) {
-            places.push_back(static_cast<int>(pair - first));
-        }
-    }
-    std::sort(places.begin(), places.end());
-    return places;
+    std::sort(places_.begin(), places_.end());
 }
 
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     // Bullet's walk cleans them from the front; letting go of their manifolds
     // in that order keeps the dispatcher's list as it would be.
-    for (const int place : PlacesOf(proxy)) {
+    FindPlaces(proxy);
+    for (const int place : places_) {
         cleanOverlappingPair(getOverlappingPairArray()[place], dispatcher);
     }
 }
@@ -327,31 +353,29 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
     // array into its place, and looks at that place again: so the last one
     // goes next when it is one of them too, and otherwise the next from the
     // front.
-    const std::vector<int> places = PlacesOf(proxy);
+    FindPlaces(proxy);
     std::size_t front = 0;
-    std::size_t back = places.size();
+    std::size_t back = places_.size();
     while (front < back) {
-        const int place = places[front];
+        const int place = places_[front];
         const int last = getNumOverlappingPairs() - 1;
         btBroadphasePair& pair = getOverlappingPairArray()[place];
         removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
-        if (place != last && places[back - 1] == last) {
+        if (place != last && places_[back - 1] == last) {
             --back;
         } else {
             ++front;
         }
     }
-    partners_.erase(proxy);
 }
 
 std::size_t PairCache::PairsOf(const btBroadphaseProxy* proxy) const {
-    const auto it = partners_.find(proxy);
-    return it == partners_.end() ? 0 : it->second.size();
+    return static_cast<const PairedProxy*>(proxy)->Pairs.size();
 }
 
 void DynamicsWorld::NoteAdded(btRigidBody* body, int before) {
     if (m_nonStaticRigidBodies.size() != before) {
-        moving_[body] = m_nonStaticRigidBodies.size() - 1;
+        body->setUserIndex2(m_nonStaticRigidBodies.size() - 1);
     }
 }
 
@@ -368,15 +392,16 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
-    if (const auto it = moving_.find(body); it != moving_.end()) {
+    const int place = body->getUserIndex2();
+    if (place >= 0 && place < m_nonStaticRigidBodies.size() &&
+        m_nonStaticRigidBodies[place] == body) {
         // As Bullet's own removal: the last body takes the place of the one
         // that goes.
-        const int place = it->second;
-        moving_.erase(it);
+        body->setUserIndex2(-1);
         const int last = m_nonStaticRigidBodies.size() - 1;
         if (place != last) {
             m_nonStaticRigidBodies.swap(place, last);
-            moving_[m_nonStaticRigidBodies[place]] = place;
+            m_nonStaticRigidBodies[place]->setUserIndex2(place);
         }
         m_nonStaticRigidBodies.pop_back();
     }

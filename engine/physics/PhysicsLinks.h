@@ -5,14 +5,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/physics/PhysicsBroadphase.h"
@@ -178,6 +177,8 @@ struct alignas(64) ColliderLink {
     std::uint64_t GatherStamp = 0;
     std::uint64_t GatherPartner = 0;
     std::uint32_t GatherIndex = 0;
+    // Where the contact tracker keeps the handlers of its object, or -1.
+    std::int32_t Handlers = -1;
 
     Collider* Component = nullptr;
     Physics* World = nullptr;
@@ -286,10 +287,17 @@ class PairFilter final : public btOverlapFilterCallback {
 // every pair in the world to let go of one proxy, so each object that left a
 // crowd cost as much as the crowd. The pairs are let go of in the order
 // Bullet's walk would take, so the world steps on exactly as it would have.
+//
+// Only for the proxies of LayeredBroadphase (PairedProxy). Each pair has a
+// record of where it sits in the pair array and in the lists of its two
+// proxies, and the pair names its record in its internal value: a floor or a
+// river with thousands of pairs gains or loses one at the cost of a few
+// entries, never a search or an allocation of its own.
 class PairCache final : public btHashedOverlappingPairCache {
   public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
                                          btBroadphaseProxy* proxy1) override;
+    // Returns null: the pairs' internal values are the cache's own.
     void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
                                 btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -300,15 +308,28 @@ class PairCache final : public btHashedOverlappingPairCache {
     std::size_t PairsOf(const btBroadphaseProxy* proxy) const;
 
   private:
-    // Where the pairs of proxy sit in the pair array, first to last.
-    std::vector<int> PlacesOf(btBroadphaseProxy* proxy);
+    struct Record {
+        // Its place in the pair array.
+        int Pair = 0;
+        // Its place in the lists of the pair's first and second proxy.
+        std::array<int, 2> Places{};
+    };
+    // A proxy's list names a record and which of the pair's proxies it is.
+    static int Entry(int record, int side) { return record * 2 + side; }
+    // Takes the entry at place out of proxy's list, the last one moving there.
+    void Unlist(PairedProxy& proxy, int place);
+    // Where the pairs of proxy sit in the pair array, first to last, in places_.
+    void FindPlaces(const btBroadphaseProxy* proxy);
 
-    std::unordered_map<const btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+    std::vector<Record> records_;
+    std::vector<int> freeRecords_;
+    std::vector<int> places_;
 };
 
 // Bullet's dynamics world with a removal that knows where each moving body
 // sits in its list, where Bullet's searches the list from the front. The list
-// changes as Bullet's own removal would change it.
+// changes as Bullet's own removal would change it. A body's place is kept in
+// its user index 2 (-1 while it is not on the list), which nothing else uses.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -319,8 +340,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   private:
     void NoteAdded(btRigidBody* body, int before);
-
-    std::unordered_map<const btRigidBody*, int> moving_;
 };
 
 // Bullet's parts, in the order they must be made (and the reverse of the
