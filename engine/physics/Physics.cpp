@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/trigonometric.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/base/Error.h"
 #include "engine/base/Log.h"
@@ -295,8 +296,12 @@ void Physics::Detach(BodyLink& link) {
         component.angularVelocity_ = glm::degrees(FromBullet(link.Body->getAngularVelocity()));
     }
     // Its colliders are rebuilt in the next sync, static or on a body further up.
-    const std::vector<ColliderLink*> riding = link.Riders;
-    const std::vector<ColliderLink*> children = link.Children;
+    // The lists are taken, not copied: the body goes, and what each collider
+    // would take out of them need not be looked for.
+    const std::vector<ColliderLink*> riding = std::move(link.Riders);
+    const std::vector<ColliderLink*> children = std::move(link.Children);
+    link.Riders.clear();
+    link.Children.clear();
     for (ColliderLink* collider : riding) {
         Unbuild(*collider);
     }
