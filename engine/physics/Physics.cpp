@@ -222,6 +222,7 @@ void Physics::Join(Collider& collider) {
     }
     auto link = std::make_unique<ColliderLink>();
     link->Component = &collider;
+    link->Self = Ref<Collider>(collider);
     link->World = this;
     link->Host = &collider.Object();
     link->Place = &collider.GetTransform();
@@ -237,6 +238,7 @@ void Physics::Join(RigidBody& body) {
     }
     auto link = std::make_unique<BodyLink>();
     link->Component = &body;
+    link->Self = Ref<RigidBody>(body);
     link->World = this;
     link->Object = &body.Object();
     link->Place = &body.GetTransform();

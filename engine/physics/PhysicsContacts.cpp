@@ -49,9 +49,9 @@ glm::vec3 VelocityOf(const ColliderLink& link, bool asStepBegan) {
 
 ContactTracker::Party PartyOf(const ColliderLink& link, bool asStepBegan) {
     ContactTracker::Party party;
-    party.Collider = Ref<Collider>(link.Component);
+    party.Collider = link.Self;
     if (link.Owner != nullptr) {
-        party.Body = Ref<RigidBody>(link.Owner->Component);
+        party.Body = link.Owner->Self;
     }
     party.Velocity = VelocityOf(link, asStepBegan);
     return party;

@@ -5,7 +5,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <array>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/physics/PhysicsBroadphase.h"
 
 namespace Engine {
@@ -181,6 +181,8 @@ struct alignas(64) ColliderLink {
     std::int32_t Handlers = -1;
 
     Collider* Component = nullptr;
+    // The component as its contacts name it, made once.
+    Ref<Collider> Self;
     Physics* World = nullptr;
     // Its place in the world's list of colliders.
     std::size_t Slot = 0;
@@ -224,6 +226,7 @@ struct alignas(64) BodyLink {
     // A second body on an object that already has one takes no part.
     bool Waiting = false;
     RigidBody* Component = nullptr;
+    Ref<RigidBody> Self;
     Physics* World = nullptr;
     const SceneObject* Object = nullptr;
     // The object's transform, kept as ColliderLink keeps its own.
@@ -281,49 +284,6 @@ class PairFilter final : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override;
-};
-
-// Bullet's pair cache, which knows the pairs of each proxy: Bullet's own walks
-// every pair in the world to let go of one proxy, so each object that left a
-// crowd cost as much as the crowd. The pairs are let go of in the order
-// Bullet's walk would take, so the world steps on exactly as it would have.
-//
-// Only for the proxies of LayeredBroadphase (PairedProxy). Each pair has a
-// record of where it sits in the pair array and in the lists of its two
-// proxies, and the pair names its record in its internal value: a floor or a
-// river with thousands of pairs gains or loses one at the cost of a few
-// entries, never a search or an allocation of its own.
-class PairCache final : public btHashedOverlappingPairCache {
-  public:
-    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
-                                         btBroadphaseProxy* proxy1) override;
-    // Returns null: the pairs' internal values are the cache's own.
-    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
-                                btDispatcher* dispatcher) override;
-    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
-    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
-                                               btDispatcher* dispatcher) override;
-
-    // The number of pairs proxy is part of.
-    std::size_t PairsOf(const btBroadphaseProxy* proxy) const;
-
-  private:
-    struct Record {
-        // Its place in the pair array.
-        int Pair = 0;
-        // Its place in the lists of the pair's first and second proxy.
-        std::array<int, 2> Places{};
-    };
-    // A proxy's list names a record and which of the pair's proxies it is.
-    static int Entry(int record, int side) { return record * 2 + side; }
-    // Takes the entry at place out of proxy's list, the last one moving there.
-    void Unlist(PairedProxy& proxy, int place);
-    // Where the pairs of proxy sit in the pair array, first to last, in places_.
-    void FindPlaces(const btBroadphaseProxy* proxy);
-
-    std::vector<Record> records_;
-    std::vector<int> freeRecords_;
-    std::vector<int> places_;
 };
 
 // Bullet's dynamics world with a removal that knows where each moving body

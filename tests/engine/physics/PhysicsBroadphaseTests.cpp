@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsBroadphase.h"
@@ -61,7 +62,7 @@ class Broadphase : public testing::Test {
     int Pairs() const { return pairs.getNumOverlappingPairs(); }
 
     OfferCounter offers;
-    btHashedOverlappingPairCache pairs;
+    Engine::Detail::PairCache pairs;
     LayeredBroadphase broadphase{pairs};
     std::vector<btBroadphaseProxy*> proxies;
 };
@@ -117,6 +118,78 @@ TEST_F(Broadphase, PairsComeAndGoWithTheBoundsAndLeaveWithTheirProxy) {
 
     Remove(body);
     EXPECT_EQ(Pairs(), 0);
+}
+
+// A crowd on a floor, some in a river, some off both, its members moving
+// between them, creeping or staying: the pairs that came apart go as Bullet's
+// walk of the whole pair array would take them, and no others.
+TEST_F(Broadphase, PairsThatCameApartGoInTheOrderOfAWalkOfEveryPair) {
+    const btVector3 floor(0, -10, 0);
+    const btVector3 river(100, -10, 0);
+    Add(floor, 10.0f, Ground, Everything);
+    Add(river, 10.0f, Ground, Everything);
+    constexpr int crowd = 60;
+    std::mt19937 random(3);
+    // Each spot is well inside the floor or the river, or far from both.
+    const auto spot = [&] {
+        const float along = float(random() % 9) - 4.0f;
+        switch (random() % 3) {
+            case 0:
+                return floor + btVector3(along, 0, along);
+            case 1:
+                return river + btVector3(along, 0, along);
+            default:
+                break;
+        }
+        return btVector3(along, 500, 0);
+    };
+    for (int i = 0; i < crowd; ++i) {
+        Add(spot(), 0.5f, Crowd, Ground);
+    }
+    const auto meet = [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return a->m_aabbMin.x() <= b->m_aabbMax.x() && b->m_aabbMin.x() <= a->m_aabbMax.x() &&
+               a->m_aabbMin.y() <= b->m_aabbMax.y() && b->m_aabbMin.y() <= a->m_aabbMax.y() &&
+               a->m_aabbMin.z() <= b->m_aabbMax.z() && b->m_aabbMin.z() <= a->m_aabbMax.z();
+    };
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < crowd; ++i) {
+            btBroadphaseProxy* member = proxies[static_cast<std::size_t>(2 + i)];
+            switch (random() % 4) {
+                case 0:
+                    Move(member, spot(), 0.5f);
+                    break;
+                case 1: {
+                    const btVector3 at = (member->m_aabbMin + member->m_aabbMax) * 0.5f;
+                    Move(member, at + btVector3(0.01f, 0, 0), 0.5f);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        // What the walk would leave: each pair that no longer meets is
+        // replaced by the last one, which is looked at in its place.
+        std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> walk;
+        for (int i = 0; i < pairs.getNumOverlappingPairs(); ++i) {
+            const btBroadphasePair& pair = pairs.getOverlappingPairArray()[i];
+            walk.emplace_back(pair.m_pProxy0, pair.m_pProxy1);
+        }
+        for (std::size_t i = 0; i < walk.size();) {
+            if (meet(walk[i].first, walk[i].second)) {
+                ++i;
+                continue;
+            }
+            walk[i] = walk.back();
+            walk.pop_back();
+        }
+        broadphase.calculateOverlappingPairs(nullptr);
+        ASSERT_EQ(static_cast<std::size_t>(Pairs()), walk.size()) << "round " << round;
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            const btBroadphasePair& pair = pairs.getOverlappingPairArray()[static_cast<int>(i)];
+            ASSERT_EQ(pair.m_pProxy0, walk[i].first) << "round " << round << ", pair " << i;
+            ASSERT_EQ(pair.m_pProxy1, walk[i].second) << "round " << round << ", pair " << i;
+        }
+    }
 }
 
 // A ray callback is an AABB callback too.
