@@ -243,14 +243,14 @@ void Physics::Join(RigidBody& body) {
     link->Object = &body.Object();
     link->Place = &body.GetTransform();
     link->Slot = bodies_.size();
-    if (bodyByObject_.contains(link->Object)) {
+    if (bodyByObject_.Find(link->Object) != nullptr) {
         link->Waiting = true;
         waitingByObject_[link->Object].push_back(link.get());
         Log::Warning("the " + body.Describe() +
                      " is a second rigid body on its object and takes no part while the first "
                      "one is there");
     } else {
-        bodyByObject_[link->Object] = link.get();
+        bodyByObject_.Set(link->Object, link.get());
         ++bodiesVersion_;
     }
     body.link_ = link.get();
@@ -328,13 +328,17 @@ void Physics::Detach(BodyLink& link) {
     bodies_[link.Slot].reset();
     ++bodyHoles_;
     if (!waiting) {
-        bodyByObject_.erase(object);
+        bodyByObject_.Erase(object);
         ++bodiesVersion_;
         PromoteWaitingBody(*object);
     }
 }
 
 void Physics::PromoteWaitingBody(const SceneObject& object) {
+    // Hardly any object has a second body: the common case looks at nothing.
+    if (waitingByObject_.empty()) {
+        return;
+    }
     const auto it = waitingByObject_.find(&object);
     if (it == waitingByObject_.end()) {
         return;
@@ -345,17 +349,17 @@ void Physics::PromoteWaitingBody(const SceneObject& object) {
         waitingByObject_.erase(it);
     }
     body->Waiting = false;
-    bodyByObject_[&object] = body;
+    bodyByObject_.Set(&object, body);
     ++bodiesVersion_;
 }
 
 BodyLink* Physics::FindOwner(const Collider& collider) const {
-    if (bodyByObject_.empty()) {
+    if (bodyByObject_.Empty()) {
         return nullptr;
     }
     for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->Parent()) {
-        if (const auto it = bodyByObject_.find(&t->Object()); it != bodyByObject_.end()) {
-            return it->second;
+        if (BodyLink* body = bodyByObject_.Find(&t->Object())) {
+            return body;
         }
     }
     return nullptr;

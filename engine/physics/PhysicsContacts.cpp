@@ -430,25 +430,29 @@ bool ContactTracker::WantsExits(const Touch& touch) {
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
-    return Current(handlers_[&object], object);
+    return Current(handlers_[&object], object, false);
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(ColliderLink& link) {
     if (link.Handlers < 0) {
         if (freeKept_.empty()) {
             link.Handlers = static_cast<std::int32_t>(kept_.size());
-            kept_.emplace_back();
+            kept_.emplace_back().Components = NeverSeen;
         } else {
             link.Handlers = freeKept_.back();
             freeKept_.pop_back();
         }
     }
-    return Current(kept_[static_cast<std::size_t>(link.Handlers)], *link.Host);
+    // The place is the link's alone and the link's object never changes:
+    // only the object's components can have.
+    return Current(kept_[static_cast<std::size_t>(link.Handlers)], *link.Host, true);
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::Current(KnownHandlers& entry,
-                                                                    const SceneObject& object) {
-    bool current = entry.Object.Get() == &object && entry.Components == object.ComponentsVersion();
+                                                                    const SceneObject& object,
+                                                                    bool sameObject) {
+    bool current = (sameObject || entry.Object.Get() == &object) &&
+                   entry.Components == object.ComponentsVersion();
     for (const Handler& handler : entry.Handlers) {
         current = current && handler.Owner.IsAlive();
     }
@@ -456,7 +460,9 @@ const std::vector<ContactTracker::Handler>& ContactTracker::Current(KnownHandler
         return entry.Handlers;
     }
     KnownHandlers& fresh = entry;
-    fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
+    if (!sameObject) {
+        fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
+    }
     fresh.Components = object.ComponentsVersion();
     fresh.Handlers.clear();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -543,7 +549,7 @@ void ContactTracker::Deliver(const std::vector<Contact>& contacts) {
     // No call walks a list now: what links let go of can be taken again.
     for (const std::int32_t place : releasedKept_) {
         KnownHandlers& entry = kept_[static_cast<std::size_t>(place)];
-        entry.Object = {};
+        entry.Components = NeverSeen;
         entry.Handlers.clear();
         freeKept_.push_back(place);
     }

@@ -123,7 +123,9 @@ class ContactTracker {
     // The handlers of link's own object, kept for the link.
     const std::vector<Handler>& HandlersOf(ColliderLink& link);
     // entry's handlers, found again unless they are object's as they are now.
-    static const std::vector<Handler>& Current(KnownHandlers& entry, const SceneObject& object);
+    // sameObject: the entry is only ever object's, and need not name it.
+    static const std::vector<Handler>& Current(KnownHandlers& entry, const SceneObject& object,
+                                               bool sameObject);
     // The link leaves: its kept handlers go back once no delivery can walk them.
     void Release(ColliderLink& link);
     void Tell(const Contact& contact, const Party& self, const Party& other, glm::vec3 impulse);
