@@ -243,14 +243,14 @@ void Physics::Join(RigidBody& body) {
     link->Object = &body.Object();
     link->Place = &body.GetTransform();
     link->Slot = bodies_.size();
-    if (bodyByObject_.Find(link->Object) != nullptr) {
+    if (bodyByObject_.contains(link->Object)) {
         link->Waiting = true;
         waitingByObject_[link->Object].push_back(link.get());
         Log::Warning("the " + body.Describe() +
                      " is a second rigid body on its object and takes no part while the first "
                      "one is there");
     } else {
-        bodyByObject_.Set(link->Object, link.get());
+        bodyByObject_[link->Object] = link.get();
         ++bodiesVersion_;
     }
     body.link_ = link.get();
@@ -328,7 +328,7 @@ void Physics::Detach(BodyLink& link) {
     bodies_[link.Slot].reset();
     ++bodyHoles_;
     if (!waiting) {
-        bodyByObject_.Erase(object);
+        bodyByObject_.erase(object);
         ++bodiesVersion_;
         PromoteWaitingBody(*object);
     }
@@ -349,17 +349,17 @@ void Physics::PromoteWaitingBody(const SceneObject& object) {
         waitingByObject_.erase(it);
     }
     body->Waiting = false;
-    bodyByObject_.Set(&object, body);
+    bodyByObject_[&object] = body;
     ++bodiesVersion_;
 }
 
 BodyLink* Physics::FindOwner(const Collider& collider) const {
-    if (bodyByObject_.Empty()) {
+    if (bodyByObject_.empty()) {
         return nullptr;
     }
     for (const Transform* t = &collider.GetTransform(); t != nullptr; t = t->Parent()) {
-        if (BodyLink* body = bodyByObject_.Find(&t->Object())) {
-            return body;
+        if (const auto it = bodyByObject_.find(&t->Object()); it != bodyByObject_.end()) {
+            return it->second;
         }
     }
     return nullptr;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/physics/PhysicsBodyTable.h"
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionShape;
@@ -205,7 +204,7 @@ class Physics {
     std::size_t bodyHoles_ = 0;
     // The body that owns the colliders of each object; a second body on the
     // same object waits, in join order, until the first one goes.
-    Detail::BodyTable bodyByObject_;
+    std::unordered_map<const SceneObject*, Detail::BodyLink*> bodyByObject_;
     std::unordered_map<const SceneObject*, std::vector<Detail::BodyLink*>> waitingByObject_;
     // Changes whenever bodyByObject_ does: until then no collider's owner can.
     std::uint64_t bodiesVersion_ = 0;
