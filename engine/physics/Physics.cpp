@@ -259,7 +259,10 @@ void Physics::Join(RigidBody& body) {
 
 void Physics::Leave(Collider& collider) {
     if (ColliderLink* link = collider.link_) {
-        link->World->Detach(*link, true);
+        // An object being destroyed takes its colliders with it before the
+        // next step, and nobody can be told of their Exits then: there is no
+        // Exit to make.
+        link->World->Detach(*link, !link->Host->IsBeingDestroyed());
     }
 }
 
