@@ -307,6 +307,7 @@ void Physics::Detach(BodyLink& link) {
     const std::vector<ColliderLink*> children = std::move(link.Children);
     link.Riders.clear();
     link.Children.clear();
+    link.ChildrenChanged();
     for (ColliderLink* collider : riding) {
         Unbuild(*collider);
     }
@@ -485,6 +486,7 @@ void Physics::Build(ColliderLink& link, BodyLink* owner) {
             Detail::RelativePose(Detail::TransformPose(owner->Component->GetTransform()), frame);
         if (!link.Trigger) {
             owner->Children.push_back(&link);
+            owner->ChildrenChanged();
             owner->ShapeStale = true;
             return;
         }
@@ -523,6 +525,7 @@ void Physics::Unbuild(ColliderLink& link) {
             owner->ShapeStale = true;
         }
         Erase(owner->Children, &link);
+        owner->ChildrenChanged();
         Erase(owner->Riders, &link);
     }
     // A compound may still point at the shape until its body is rebuilt.

@@ -239,7 +239,14 @@ ColliderLink* ColliderAt(const btCollisionObject& object, int childIndex) {
         return collider;
     }
     const BodyLink* body = BodyLinkOf(object);
-    if (body == nullptr || body->Children.empty()) {
+    if (body == nullptr) {
+        return nullptr;
+    }
+    // A lone child, whichever child the point names, as below.
+    if (body->Lone != nullptr) {
+        return body->Lone;
+    }
+    if (body->Children.empty()) {
         return nullptr;
     }
     if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < body->Children.size()) {

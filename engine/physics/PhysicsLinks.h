@@ -222,11 +222,13 @@ struct alignas(64) ColliderLink {
 struct alignas(64) BodyLink {
     // First what the contacts of every step read.
     std::vector<ColliderLink*> Children;
+    // The only child, when there is one and no other: what the touching
+    // points of a crowd's bodies name, found without reading the list.
+    ColliderLink* Lone = nullptr;
     bool Kinematic = false;
     // A second body on an object that already has one takes no part.
     bool Waiting = false;
     RigidBody* Component = nullptr;
-    Ref<RigidBody> Self;
     Physics* World = nullptr;
     const SceneObject* Object = nullptr;
     // The object's transform, kept as ColliderLink keeps its own.
@@ -263,8 +265,12 @@ struct alignas(64) BodyLink {
     std::uint64_t SeenMove = NeverSeen;
     // The linear velocity as the current step began.
     glm::vec3 StepVelocity{0.0f};
+    // The component as contacts name it, made once.
+    Ref<RigidBody> Self;
 
     bool IsDynamic() const { return !Kinematic; }
+    // After every change to Children.
+    void ChildrenChanged() { Lone = Children.size() == 1 ? Children.front() : nullptr; }
     // Where Bullet's body sits for the object's pose, and back.
     btTransform BulletPose(const Pose& object) const;
     Pose ObjectPose(const btTransform& body) const;
