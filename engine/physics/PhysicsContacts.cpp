@@ -161,19 +161,29 @@ void ContactTracker::Rehash(std::size_t size) {
     }
 }
 
-ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& low) {
+ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& low,
+                                                ColliderLink& high) {
     // A collider's first pair of the step is kept on the collider, and only
-    // the others go into the table.
-    if (low.GatherStamp != gathering_) {
-        low.GatherStamp = gathering_;
-        low.GatherPartner = pair.High;
-        low.GatherIndex = static_cast<std::uint32_t>(now_.size());
-        Touch& touch = now_.emplace_back();
-        touch.Pair = pair;
-        return touch;
+    // pairs whose colliders both hold another one go into the table. The
+    // later of the two to join is asked first: a crowd joined after what it
+    // stands on, and each of its members touches one thing.
+    if (high.GatherStamp == gathering_ && high.GatherPartner == pair.Low) {
+        return now_[high.GatherIndex];
     }
-    if (low.GatherPartner == pair.High) {
+    if (low.GatherStamp == gathering_ && low.GatherPartner == pair.High) {
         return now_[low.GatherIndex];
+    }
+    // A pair goes into the table only while both hold another, as they
+    // still do: with either free, it is not there.
+    for (ColliderLink* side : {&high, &low}) {
+        if (side->GatherStamp != gathering_) {
+            side->GatherStamp = gathering_;
+            side->GatherPartner = side == &high ? pair.Low : pair.High;
+            side->GatherIndex = static_cast<std::uint32_t>(now_.size());
+            Touch& touch = now_.emplace_back();
+            touch.Pair = pair;
+            return touch;
+        }
     }
     if ((now_.size() + 1) * 2 > slots_.size()) {
         Rehash(std::max<std::size_t>(64, slots_.size() * 2));
@@ -251,7 +261,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
             if (last == nullptr) {
                 // now_ may grow, so the record is found again for every run of
                 // points rather than kept across pairs.
-                last = &TouchFor(Key{a->Sequence, b->Sequence}, *a);
+                last = &TouchFor(Key{a->Sequence, b->Sequence}, *a, *b);
                 if (last->A == nullptr) {
                     last->Trigger = a->Trigger || b->Trigger;
                     last->A = a;

@@ -105,8 +105,9 @@ class ContactTracker {
 
     static Contact Make(const Touch& touch, Phase when);
     static HandlerKind& KindOf(const Component& component);
-    // The record of pair, whose lower collider is low, in this step's list.
-    Touch& TouchFor(const Key& pair, ColliderLink& low);
+    // The record of pair, of the colliders low and high (low joined first),
+    // in this step's list.
+    Touch& TouchFor(const Key& pair, ColliderLink& low, ColliderLink& high);
     void Index();
     // Ends the touching pairs of link, telling the world (exit) or not.
     void Close(const ColliderLink& link, bool exit);

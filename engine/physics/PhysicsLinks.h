@@ -171,9 +171,9 @@ struct alignas(64) ColliderLink {
     std::uint64_t SeenTurn = NeverSeen;
     std::uint64_t SeenMove = NeverSeen;
     std::uint64_t SeenBodies = NeverSeen;
-    // The first pair the contact tracker gathered for it, as the lower of the
-    // two in join order, in the gathering of that stamp: most colliders of a
-    // crowd touch one thing, and their pair is found here without a search.
+    // The first pair the contact tracker kept here in the gathering of that
+    // stamp, and the other collider's join order: most colliders of a crowd
+    // touch one thing, and their pair is found here without a search.
     std::uint64_t GatherStamp = 0;
     std::uint64_t GatherPartner = 0;
     std::uint32_t GatherIndex = 0;

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -387,3 +388,48 @@ INSTANTIATE_TEST_SUITE_P(Changes, TransformStamps,
                          });
 
 }  // namespace
+
+// A packed block of balls on a floor and in a trigger: each ball touches the
+// floor, the trigger and its neighbours at once, so that most pairs share
+// both colliders with other pairs. Every pair is told once to each side.
+TEST_F(Crowds, APackedBlockTellsEachPairOnceToEachSide) {
+    floor = Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    Box("zone", {0, 1, 0}, {20, 4, 20}, true);
+    constexpr int side = 4;
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            balls.push_back(Ball("ball" + std::to_string(row * side + column),
+                                 {0.95f * float(column), 0.5f, 0.95f * float(row)}));
+        }
+    }
+    Frames(1);
+    const auto linesOf = [&](const std::string& name, const std::string& other) {
+        int n = 0;
+        for (const std::string& line : journal.Lines) {
+            const bool mine = line.rfind(name + ": ", 0) == 0;
+            const bool about = line.size() > other.size() &&
+                               line.compare(line.size() - other.size() - 1, std::string::npos,
+                                            " " + other) == 0;
+            n += mine && about ? 1 : 0;
+        }
+        return n;
+    };
+    for (int i = 0; i < side * side; ++i) {
+        const std::string ball = "ball" + std::to_string(i);
+        EXPECT_EQ(linesOf(ball, "zone"), 1) << ball;
+        EXPECT_EQ(linesOf("zone", ball), 1) << ball;
+        EXPECT_EQ(linesOf(ball, "floor"), 1) << ball;
+        EXPECT_EQ(linesOf("floor", ball), 1) << ball;
+        // Neighbours in the row and the column overlap; diagonal ones do not.
+        const int row = i / side;
+        const int column = i % side;
+        for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            if (row + dr >= side || column + dc >= side) {
+                continue;
+            }
+            const std::string next = "ball" + std::to_string((row + dr) * side + column + dc);
+            EXPECT_EQ(linesOf(ball, next), 1) << ball << " and " << next;
+            EXPECT_EQ(linesOf(next, ball), 1) << next << " and " << ball;
+        }
+    }
+}
