@@ -186,7 +186,13 @@ ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& l
         }
     }
     if ((now_.size() + 1) * 2 > slots_.size()) {
-        Rehash(std::max<std::size_t>(64, slots_.size() * 2));
+        // Every pair of the step goes in, however many came before the first
+        // one that needs the table.
+        std::size_t size = std::max<std::size_t>(64, slots_.size() * 2);
+        while ((now_.size() + 1) * 2 > size) {
+            size *= 2;
+        }
+        Rehash(size);
     }
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = SlotHash(pair.Low, pair.High) & mask;

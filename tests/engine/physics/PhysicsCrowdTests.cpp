@@ -433,3 +433,28 @@ TEST_F(Crowds, APackedBlockTellsEachPairOnceToEachSide) {
         }
     }
 }
+
+// Three balls in a row, touching each other and the floor, join a crowd of a
+// hundred: with five pairs among four colliders, one pair of theirs shares
+// both colliders with another, and is the first of the step to, long after
+// the crowd's.
+TEST_F(Crowds, ALatePairThatSharesBothCollidersIsToldOnce) {
+    floor = Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < 100; ++i) {
+        balls.push_back(
+            Ball("ball" + std::to_string(i), {1.5f * float(i % 10), 0.5f, 1.5f * float(i / 10)}));
+    }
+    Frames(3);
+    for (int i = 0; i < 3; ++i) {
+        balls.push_back(Ball("late" + std::to_string(i), {0.95f * float(i), 0.5f, -5}));
+    }
+    journal.Lines.clear();
+    Frames(1);
+    for (const char* pair : {"late0: collision enter late1", "late1: collision enter late0",
+                             "late1: collision enter late2", "late2: collision enter late1",
+                             "late0: collision enter floor", "late1: collision enter floor",
+                             "late2: collision enter floor", "ball99: collision stay floor"}) {
+        EXPECT_EQ(journal.Count(pair), 1) << pair;
+    }
+    EXPECT_EQ(journal.Count("late0: collision enter late2"), 0);
+}
