@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/trigonometric.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/base/Error.h"
 #include "engine/base/Log.h"
@@ -221,6 +222,7 @@ void Physics::Join(Collider& collider) {
     }
     auto link = std::make_unique<ColliderLink>();
     link->Component = &collider;
+    link->Self = Ref<Collider>(collider);
     link->World = this;
     link->Host = &collider.Object();
     link->Place = &collider.GetTransform();
@@ -236,6 +238,7 @@ void Physics::Join(RigidBody& body) {
     }
     auto link = std::make_unique<BodyLink>();
     link->Component = &body;
+    link->Self = Ref<RigidBody>(body);
     link->World = this;
     link->Object = &body.Object();
     link->Place = &body.GetTransform();
@@ -256,7 +259,10 @@ void Physics::Join(RigidBody& body) {
 
 void Physics::Leave(Collider& collider) {
     if (ColliderLink* link = collider.link_) {
-        link->World->Detach(*link, true);
+        // An object being destroyed takes its colliders with it before the
+        // next step, and nobody can be told of their Exits then: there is no
+        // Exit to make.
+        link->World->Detach(*link, !link->Host->IsBeingDestroyed());
     }
 }
 
@@ -295,8 +301,13 @@ void Physics::Detach(BodyLink& link) {
         component.angularVelocity_ = glm::degrees(FromBullet(link.Body->getAngularVelocity()));
     }
     // Its colliders are rebuilt in the next sync, static or on a body further up.
-    const std::vector<ColliderLink*> riding = link.Riders;
-    const std::vector<ColliderLink*> children = link.Children;
+    // The lists are taken, not copied: the body goes, and what each collider
+    // would take out of them need not be looked for.
+    const std::vector<ColliderLink*> riding = std::move(link.Riders);
+    const std::vector<ColliderLink*> children = std::move(link.Children);
+    link.Riders.clear();
+    link.Children.clear();
+    link.ChildrenChanged();
     for (ColliderLink* collider : riding) {
         Unbuild(*collider);
     }
@@ -328,6 +339,10 @@ void Physics::Detach(BodyLink& link) {
 }
 
 void Physics::PromoteWaitingBody(const SceneObject& object) {
+    // Hardly any object has a second body: the common case looks at nothing.
+    if (waitingByObject_.empty()) {
+        return;
+    }
     const auto it = waitingByObject_.find(&object);
     if (it == waitingByObject_.end()) {
         return;
@@ -471,6 +486,7 @@ void Physics::Build(ColliderLink& link, BodyLink* owner) {
             Detail::RelativePose(Detail::TransformPose(owner->Component->GetTransform()), frame);
         if (!link.Trigger) {
             owner->Children.push_back(&link);
+            owner->ChildrenChanged();
             owner->ShapeStale = true;
             return;
         }
@@ -509,6 +525,7 @@ void Physics::Unbuild(ColliderLink& link) {
             owner->ShapeStale = true;
         }
         Erase(owner->Children, &link);
+        owner->ChildrenChanged();
         Erase(owner->Riders, &link);
     }
     // A compound may still point at the shape until its body is rebuilt.

@@ -13,6 +13,7 @@
 #include "engine/core/ContactHandler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/RigidBody.h"
 
@@ -48,9 +49,9 @@ glm::vec3 VelocityOf(const ColliderLink& link, bool asStepBegan) {
 
 ContactTracker::Party PartyOf(const ColliderLink& link, bool asStepBegan) {
     ContactTracker::Party party;
-    party.Collider = Ref<Collider>(link.Component);
+    party.Collider = link.Self;
     if (link.Owner != nullptr) {
-        party.Body = Ref<RigidBody>(link.Owner->Component);
+        party.Body = link.Owner->Self;
     }
     party.Velocity = VelocityOf(link, asStepBegan);
     return party;
@@ -160,22 +161,38 @@ void ContactTracker::Rehash(std::size_t size) {
     }
 }
 
-ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& low) {
+ContactTracker::Touch& ContactTracker::TouchFor(const Key& pair, ColliderLink& low,
+                                                ColliderLink& high) {
     // A collider's first pair of the step is kept on the collider, and only
-    // the others go into the table.
-    if (low.GatherStamp != gathering_) {
-        low.GatherStamp = gathering_;
-        low.GatherPartner = pair.High;
-        low.GatherIndex = static_cast<std::uint32_t>(now_.size());
-        Touch& touch = now_.emplace_back();
-        touch.Pair = pair;
-        return touch;
+    // pairs whose colliders both hold another one go into the table. The
+    // later of the two to join is asked first: a crowd joined after what it
+    // stands on, and each of its members touches one thing.
+    if (high.GatherStamp == gathering_ && high.GatherPartner == pair.Low) {
+        return now_[high.GatherIndex];
     }
-    if (low.GatherPartner == pair.High) {
+    if (low.GatherStamp == gathering_ && low.GatherPartner == pair.High) {
         return now_[low.GatherIndex];
     }
+    // A pair goes into the table only while both hold another, as they
+    // still do: with either free, it is not there.
+    for (ColliderLink* side : {&high, &low}) {
+        if (side->GatherStamp != gathering_) {
+            side->GatherStamp = gathering_;
+            side->GatherPartner = side == &high ? pair.Low : pair.High;
+            side->GatherIndex = static_cast<std::uint32_t>(now_.size());
+            Touch& touch = now_.emplace_back();
+            touch.Pair = pair;
+            return touch;
+        }
+    }
     if ((now_.size() + 1) * 2 > slots_.size()) {
-        Rehash(std::max<std::size_t>(64, slots_.size() * 2));
+        // Every pair of the step goes in, however many came before the first
+        // one that needs the table.
+        std::size_t size = std::max<std::size_t>(64, slots_.size() * 2);
+        while ((now_.size() + 1) * 2 > size) {
+            size *= 2;
+        }
+        Rehash(size);
     }
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = SlotHash(pair.Low, pair.High) & mask;
@@ -250,7 +267,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Contact>& con
             if (last == nullptr) {
                 // now_ may grow, so the record is found again for every run of
                 // points rather than kept across pairs.
-                last = &TouchFor(Key{a->Sequence, b->Sequence}, *a);
+                last = &TouchFor(Key{a->Sequence, b->Sequence}, *a, *b);
                 if (last->A == nullptr) {
                     last->Trigger = a->Trigger || b->Trigger;
                     last->A = a;
@@ -356,18 +373,27 @@ void ContactTracker::Close(const ColliderLink& link, bool exit) {
     }
 }
 
-void ContactTracker::End(const ColliderLink& link) {
+void ContactTracker::End(ColliderLink& link) {
     Close(link, true);
+    Release(link);
 }
 
-void ContactTracker::Drop(const ColliderLink& link) {
+void ContactTracker::Drop(ColliderLink& link) {
     Close(link, false);
+    Release(link);
+}
+
+void ContactTracker::Release(ColliderLink& link) {
+    if (link.Handlers >= 0) {
+        releasedKept_.push_back(link.Handlers);
+        link.Handlers = -1;
+    }
 }
 
 std::uint64_t ContactTracker::learned_ = 0;
 
-bool ContactTracker::AnyListens(const SceneObject& object, bool trigger, bool exits) {
-    for (const Handler& handler : HandlersOf(object)) {
+bool ContactTracker::AnyListens(const std::vector<Handler>& handlers, bool trigger, bool exits) {
+    for (const Handler& handler : handlers) {
         const HandlerKind& kind = *handler.Kind;
         if (exits ? (trigger ? kind.TriggerExits : kind.CollisionExits)
                   : (trigger ? kind.TriggerStays : kind.CollisionStays)) {
@@ -400,8 +426,8 @@ bool ContactTracker::ListensTo(ColliderLink& link, bool trigger, bool exits) {
         from.Carrier = carrierVersion;
         known.Learned = learned_;
         const auto any = [&](bool trigger, bool exits) {
-            return AnyListens(object, trigger, exits) ||
-                   (carrier != nullptr && AnyListens(*carrier, trigger, exits));
+            return AnyListens(HandlersOf(link), trigger, exits) ||
+                   (carrier != nullptr && AnyListens(HandlersOf(*carrier), trigger, exits));
         };
         known.Trigger = any(true, false);
         known.Collision = any(false, false);
@@ -420,8 +446,29 @@ bool ContactTracker::WantsExits(const Touch& touch) {
 }
 
 const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const SceneObject& object) {
-    KnownHandlers& entry = handlers_[&object];
-    bool current = entry.Object.Get() == &object && entry.Components == object.ComponentsVersion();
+    return Current(handlers_[&object], object, false);
+}
+
+const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(ColliderLink& link) {
+    if (link.Handlers < 0) {
+        if (freeKept_.empty()) {
+            link.Handlers = static_cast<std::int32_t>(kept_.size());
+            kept_.emplace_back().Components = NeverSeen;
+        } else {
+            link.Handlers = freeKept_.back();
+            freeKept_.pop_back();
+        }
+    }
+    // The place is the link's alone and the link's object never changes:
+    // only the object's components can have.
+    return Current(kept_[static_cast<std::size_t>(link.Handlers)], *link.Host, true);
+}
+
+const std::vector<ContactTracker::Handler>& ContactTracker::Current(KnownHandlers& entry,
+                                                                    const SceneObject& object,
+                                                                    bool sameObject) {
+    bool current = (sameObject || entry.Object.Get() == &object) &&
+                   entry.Components == object.ComponentsVersion();
     for (const Handler& handler : entry.Handlers) {
         current = current && handler.Owner.IsAlive();
     }
@@ -429,7 +476,9 @@ const std::vector<ContactTracker::Handler>& ContactTracker::HandlersOf(const Sce
         return entry.Handlers;
     }
     KnownHandlers& fresh = entry;
-    fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
+    if (!sameObject) {
+        fresh.Object = Ref<SceneObject>(const_cast<SceneObject&>(object));
+    }
     fresh.Components = object.ComponentsVersion();
     fresh.Handlers.clear();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -453,8 +502,13 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
     if (me == nullptr || !other.Collider.IsAlive()) {
         return;
     }
-    const SceneObject& object = me->Object();
-    const std::vector<Handler>& own = HandlersOf(object);
+    // The collider's link, while it is in this world, keeps its object's handlers.
+    ColliderLink* link = me->link_;
+    if (link != nullptr && link->World->contacts_.get() != this) {
+        link = nullptr;
+    }
+    const SceneObject& object = link != nullptr ? *link->Host : me->Object();
+    const std::vector<Handler>& own = link != nullptr ? HandlersOf(*link) : HandlersOf(object);
     const std::vector<Handler>* carrier = nullptr;
     if (const RigidBody* body = self.Body.Get(); body != nullptr && &body->Object() != &object) {
         carrier = &HandlersOf(body->Object());
@@ -508,6 +562,14 @@ void ContactTracker::Tell(const Contact& contact, const Party& self, const Party
 }
 
 void ContactTracker::Deliver(const std::vector<Contact>& contacts) {
+    // No call walks a list now: what links let go of can be taken again.
+    for (const std::int32_t place : releasedKept_) {
+        KnownHandlers& entry = kept_[static_cast<std::size_t>(place)];
+        entry.Components = NeverSeen;
+        entry.Handlers.clear();
+        freeKept_.push_back(place);
+    }
+    releasedKept_.clear();
     if (handlers_.size() > handlerLimit_) {
         // Forget objects that are gone; never while a call walks an entry.
         std::erase_if(handlers_, [](const auto& item) { return !item.second.Object.IsAlive(); });

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <glm/vec3.hpp>
 #include <unordered_map>
 #include <vector>
@@ -51,9 +52,9 @@ class ContactTracker {
     void Collect(btDispatcher& dispatcher, std::vector<Contact>& contacts);
     // The collider leaves the world: its contacts end after the next step.
     // Costs what its own pairs do, however many others touch.
-    void End(const ColliderLink& link);
+    void End(ColliderLink& link);
     // As End, with no one told.
-    void Drop(const ColliderLink& link);
+    void Drop(ColliderLink& link);
 
     // Tells both parties of each contact, in order. Not reentrant: a world's
     // step cannot run inside its own.
@@ -104,8 +105,9 @@ class ContactTracker {
 
     static Contact Make(const Touch& touch, Phase when);
     static HandlerKind& KindOf(const Component& component);
-    // The record of pair, whose lower collider is low, in this step's list.
-    Touch& TouchFor(const Key& pair, ColliderLink& low);
+    // The record of pair, of the colliders low and high (low joined first),
+    // in this step's list.
+    Touch& TouchFor(const Key& pair, ColliderLink& low, ColliderLink& high);
     void Index();
     // Ends the touching pairs of link, telling the world (exit) or not.
     void Close(const ColliderLink& link, bool exit);
@@ -113,12 +115,20 @@ class ContactTracker {
     bool WantsExits(const Touch& touch);
     // Whether anyone on link's side hears its Stays (or, with exits, Exits).
     bool ListensTo(ColliderLink& link, bool trigger, bool exits);
-    bool AnyListens(const SceneObject& object, bool trigger, bool exits);
+    static bool AnyListens(const std::vector<Handler>& handlers, bool trigger, bool exits);
     // Counts what has been learnt of handler types, so answers found before
     // are known to be out of date.
     static std::uint64_t learned_;
     void Rehash(std::size_t size);
     const std::vector<Handler>& HandlersOf(const SceneObject& object);
+    // The handlers of link's own object, kept for the link.
+    const std::vector<Handler>& HandlersOf(ColliderLink& link);
+    // entry's handlers, found again unless they are object's as they are now.
+    // sameObject: the entry is only ever object's, and need not name it.
+    static const std::vector<Handler>& Current(KnownHandlers& entry, const SceneObject& object,
+                                               bool sameObject);
+    // The link leaves: its kept handlers go back once no delivery can walk them.
+    void Release(ColliderLink& link);
     void Tell(const Contact& contact, const Party& self, const Party& other, glm::vec3 impulse);
 
     // Ordered by join order, so contacts are told the same way every run.
@@ -137,8 +147,15 @@ class ContactTracker {
     // components change: a crowd standing on a floor reports a contact for
     // every agent in every step. Only this world's delivery reads or changes
     // it, so a call may walk an entry while handlers run.
+    // Carriers and colliders of other worlds only: the handlers of a
+    // collider's own object are kept in kept_, at the place its link names.
     std::unordered_map<const SceneObject*, KnownHandlers> handlers_;
     std::size_t handlerLimit_ = 4096;
+    // A deque, so that a call walks an entry while others are added. A place
+    // that a link let go of is taken again only from the next delivery on.
+    std::deque<KnownHandlers> kept_;
+    std::vector<std::int32_t> freeKept_;
+    std::vector<std::int32_t> releasedKept_;
 };
 
 }  // namespace Detail

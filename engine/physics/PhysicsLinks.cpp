@@ -239,7 +239,14 @@ ColliderLink* ColliderAt(const btCollisionObject& object, int childIndex) {
         return collider;
     }
     const BodyLink* body = BodyLinkOf(object);
-    if (body == nullptr || body->Children.empty()) {
+    if (body == nullptr) {
+        return nullptr;
+    }
+    // A lone child, whichever child the point names, as below.
+    if (body->Lone != nullptr) {
+        return body->Lone;
+    }
+    if (body->Children.empty()) {
         return nullptr;
     }
     if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < body->Children.size()) {
@@ -268,90 +275,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
     return (a.Body != nullptr && a.Body->IsDynamic()) || (b.Body != nullptr && b.Body->IsDynamic());
 }
 
-btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
-                                                btBroadphaseProxy* proxy1) {
-    const int before = getNumOverlappingPairs();
-    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
-    if (pair != nullptr && getNumOverlappingPairs() != before) {
-        partners_[proxy0].insert(proxy1);
-        partners_[proxy1].insert(proxy0);
-    }
-    return pair;
-}
-
-void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
-                                       btDispatcher* dispatcher) {
-    const int before = getNumOverlappingPairs();
-    void* data = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
-    if (getNumOverlappingPairs() != before) {
-        for (auto [from, to] : {std::pair{proxy0, proxy1}, std::pair{proxy1, proxy0}}) {
-            if (const auto it = partners_.find(from); it != partners_.end()) {
-                it->second.erase(to);
-                if (it->second.empty()) {
-                    partners_.erase(it);
-                }
-            }
-        }
-    }
-    return data;
-}
-
-std::vector<int> PairCache::PlacesOf(btBroadphaseProxy* proxy) {
-    std::vector<int> places;
-    const auto it = partners_.find(proxy);
-    if (it == partners_.end()) {
-        return places;
-    }
-    places.reserve(it->second.size());
-    const btBroadphasePair* first = getOverlappingPairArrayPtr();
-    for (btBroadphaseProxy* other : it->second) {
-        if (const btBroadphasePair* pair = findPair(proxy, other)) {
-            places.push_back(static_cast<int>(pair - first));
-        }
-    }
-    std::sort(places.begin(), places.end());
-    return places;
-}
-
-void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    // Bullet's walk cleans them from the front; letting go of their manifolds
-    // in that order keeps the dispatcher's list as it would be.
-    for (const int place : PlacesOf(proxy)) {
-        cleanOverlappingPair(getOverlappingPairArray()[place], dispatcher);
-    }
-}
-
-void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
-                                                      btDispatcher* dispatcher) {
-    // Bullet's walk removes the first of them, moving the last pair of the
-    // array into its place, and looks at that place again: so the last one
-    // goes next when it is one of them too, and otherwise the next from the
-    // front.
-    const std::vector<int> places = PlacesOf(proxy);
-    std::size_t front = 0;
-    std::size_t back = places.size();
-    while (front < back) {
-        const int place = places[front];
-        const int last = getNumOverlappingPairs() - 1;
-        btBroadphasePair& pair = getOverlappingPairArray()[place];
-        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
-        if (place != last && places[back - 1] == last) {
-            --back;
-        } else {
-            ++front;
-        }
-    }
-    partners_.erase(proxy);
-}
-
-std::size_t PairCache::PairsOf(const btBroadphaseProxy* proxy) const {
-    const auto it = partners_.find(proxy);
-    return it == partners_.end() ? 0 : it->second.size();
-}
-
 void DynamicsWorld::NoteAdded(btRigidBody* body, int before) {
     if (m_nonStaticRigidBodies.size() != before) {
-        moving_[body] = m_nonStaticRigidBodies.size() - 1;
+        body->setUserIndex2(m_nonStaticRigidBodies.size() - 1);
     }
 }
 
@@ -368,15 +294,16 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
-    if (const auto it = moving_.find(body); it != moving_.end()) {
+    const int place = body->getUserIndex2();
+    if (place >= 0 && place < m_nonStaticRigidBodies.size() &&
+        m_nonStaticRigidBodies[place] == body) {
         // As Bullet's own removal: the last body takes the place of the one
         // that goes.
-        const int place = it->second;
-        moving_.erase(it);
+        body->setUserIndex2(-1);
         const int last = m_nonStaticRigidBodies.size() - 1;
         if (place != last) {
             m_nonStaticRigidBodies.swap(place, last);
-            moving_[m_nonStaticRigidBodies[place]] = place;
+            m_nonStaticRigidBodies[place]->setUserIndex2(place);
         }
         m_nonStaticRigidBodies.pop_back();
     }

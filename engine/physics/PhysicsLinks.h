@@ -11,10 +11,9 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/physics/PhysicsBroadphase.h"
 
 namespace Engine {
@@ -172,14 +171,18 @@ struct alignas(64) ColliderLink {
     std::uint64_t SeenTurn = NeverSeen;
     std::uint64_t SeenMove = NeverSeen;
     std::uint64_t SeenBodies = NeverSeen;
-    // The first pair the contact tracker gathered for it, as the lower of the
-    // two in join order, in the gathering of that stamp: most colliders of a
-    // crowd touch one thing, and their pair is found here without a search.
+    // The first pair the contact tracker kept here in the gathering of that
+    // stamp, and the other collider's join order: most colliders of a crowd
+    // touch one thing, and their pair is found here without a search.
     std::uint64_t GatherStamp = 0;
     std::uint64_t GatherPartner = 0;
     std::uint32_t GatherIndex = 0;
+    // Where the contact tracker keeps the handlers of its object, or -1.
+    std::int32_t Handlers = -1;
 
     Collider* Component = nullptr;
+    // The component as its contacts name it, made once.
+    Ref<Collider> Self;
     Physics* World = nullptr;
     // Its place in the world's list of colliders.
     std::size_t Slot = 0;
@@ -219,6 +222,9 @@ struct alignas(64) ColliderLink {
 struct alignas(64) BodyLink {
     // First what the contacts of every step read.
     std::vector<ColliderLink*> Children;
+    // The only child, when there is one and no other: what the touching
+    // points of a crowd's bodies name, found without reading the list.
+    ColliderLink* Lone = nullptr;
     bool Kinematic = false;
     // A second body on an object that already has one takes no part.
     bool Waiting = false;
@@ -259,8 +265,12 @@ struct alignas(64) BodyLink {
     std::uint64_t SeenMove = NeverSeen;
     // The linear velocity as the current step began.
     glm::vec3 StepVelocity{0.0f};
+    // The component as contacts name it, made once.
+    Ref<RigidBody> Self;
 
     bool IsDynamic() const { return !Kinematic; }
+    // After every change to Children.
+    void ChildrenChanged() { Lone = Children.size() == 1 ? Children.front() : nullptr; }
     // Where Bullet's body sits for the object's pose, and back.
     btTransform BulletPose(const Pose& object) const;
     Pose ObjectPose(const btTransform& body) const;
@@ -282,33 +292,10 @@ class PairFilter final : public btOverlapFilterCallback {
                                  btBroadphaseProxy* proxy1) const override;
 };
 
-// Bullet's pair cache, which knows the pairs of each proxy: Bullet's own walks
-// every pair in the world to let go of one proxy, so each object that left a
-// crowd cost as much as the crowd. The pairs are let go of in the order
-// Bullet's walk would take, so the world steps on exactly as it would have.
-class PairCache final : public btHashedOverlappingPairCache {
-  public:
-    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
-                                         btBroadphaseProxy* proxy1) override;
-    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
-                                btDispatcher* dispatcher) override;
-    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
-    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
-                                               btDispatcher* dispatcher) override;
-
-    // The number of pairs proxy is part of.
-    std::size_t PairsOf(const btBroadphaseProxy* proxy) const;
-
-  private:
-    // Where the pairs of proxy sit in the pair array, first to last.
-    std::vector<int> PlacesOf(btBroadphaseProxy* proxy);
-
-    std::unordered_map<const btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
-};
-
 // Bullet's dynamics world with a removal that knows where each moving body
 // sits in its list, where Bullet's searches the list from the front. The list
-// changes as Bullet's own removal would change it.
+// changes as Bullet's own removal would change it. A body's place is kept in
+// its user index 2 (-1 while it is not on the list), which nothing else uses.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -319,8 +306,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   private:
     void NoteAdded(btRigidBody* body, int before);
-
-    std::unordered_map<const btRigidBody*, int> moving_;
 };
 
 // Bullet's parts, in the order they must be made (and the reverse of the

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -387,3 +388,73 @@ INSTANTIATE_TEST_SUITE_P(Changes, TransformStamps,
                          });
 
 }  // namespace
+
+// A packed block of balls on a floor and in a trigger: each ball touches the
+// floor, the trigger and its neighbours at once, so that most pairs share
+// both colliders with other pairs. Every pair is told once to each side.
+TEST_F(Crowds, APackedBlockTellsEachPairOnceToEachSide) {
+    floor = Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    Box("zone", {0, 1, 0}, {20, 4, 20}, true);
+    constexpr int side = 4;
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            balls.push_back(Ball("ball" + std::to_string(row * side + column),
+                                 {0.95f * float(column), 0.5f, 0.95f * float(row)}));
+        }
+    }
+    Frames(1);
+    const auto linesOf = [&](const std::string& name, const std::string& other) {
+        int n = 0;
+        for (const std::string& line : journal.Lines) {
+            const bool mine = line.rfind(name + ": ", 0) == 0;
+            const bool about = line.size() > other.size() &&
+                               line.compare(line.size() - other.size() - 1, std::string::npos,
+                                            " " + other) == 0;
+            n += mine && about ? 1 : 0;
+        }
+        return n;
+    };
+    for (int i = 0; i < side * side; ++i) {
+        const std::string ball = "ball" + std::to_string(i);
+        EXPECT_EQ(linesOf(ball, "zone"), 1) << ball;
+        EXPECT_EQ(linesOf("zone", ball), 1) << ball;
+        EXPECT_EQ(linesOf(ball, "floor"), 1) << ball;
+        EXPECT_EQ(linesOf("floor", ball), 1) << ball;
+        // Neighbours in the row and the column overlap; diagonal ones do not.
+        const int row = i / side;
+        const int column = i % side;
+        for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            if (row + dr >= side || column + dc >= side) {
+                continue;
+            }
+            const std::string next = "ball" + std::to_string((row + dr) * side + column + dc);
+            EXPECT_EQ(linesOf(ball, next), 1) << ball << " and " << next;
+            EXPECT_EQ(linesOf(next, ball), 1) << next << " and " << ball;
+        }
+    }
+}
+
+// Three balls in a row, touching each other and the floor, join a crowd of a
+// hundred: with five pairs among four colliders, one pair of theirs shares
+// both colliders with another, and is the first of the step to, long after
+// the crowd's.
+TEST_F(Crowds, ALatePairThatSharesBothCollidersIsToldOnce) {
+    floor = Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < 100; ++i) {
+        balls.push_back(
+            Ball("ball" + std::to_string(i), {1.5f * float(i % 10), 0.5f, 1.5f * float(i / 10)}));
+    }
+    Frames(3);
+    for (int i = 0; i < 3; ++i) {
+        balls.push_back(Ball("late" + std::to_string(i), {0.95f * float(i), 0.5f, -5}));
+    }
+    journal.Lines.clear();
+    Frames(1);
+    for (const char* pair : {"late0: collision enter late1", "late1: collision enter late0",
+                             "late1: collision enter late2", "late2: collision enter late1",
+                             "late0: collision enter floor", "late1: collision enter floor",
+                             "late2: collision enter floor", "ball99: collision stay floor"}) {
+        EXPECT_EQ(journal.Count(pair), 1) << pair;
+    }
+    EXPECT_EQ(journal.Count("late0: collision enter late2"), 0);
+}
