@@ -2,8 +2,7 @@
 
 namespace Engine {
 
-RefTarget::RefTarget()
-    : anchor_(std::allocate_shared<Detail::Anchor>(SmallPool::Allocator<Detail::Anchor>{})) {
+RefTarget::RefTarget() : anchor_(std::make_shared<Detail::Anchor>()) {
     anchor_->Target = this;
 }
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/base/SmallPool.h"
-
 namespace Engine {
 
 class RefTarget;
@@ -33,9 +31,7 @@ struct Anchor {
 // Anything a Ref can follow: scene objects, components, templates and assets.
 // The owner kills a target when it leaves the scene; from then on every
 // reference to it tests dead, even if its memory is kept a little longer.
-// Targets and their anchors live in the small pools: a scene has thousands of
-// them, made and destroyed in crowds.
-class RefTarget : public PooledAllocation {
+class RefTarget {
   public:
     RefTarget();
     // A copy is a new thing with a life of its own; references to the original

@@ -5,7 +5,6 @@
 
 #include "engine/base/Error.h"
 #include "engine/base/Log.h"
-#include "engine/base/SmallPool.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/files/ContentError.h"
 
@@ -47,7 +46,6 @@ Runtime::~Runtime() {
         scene_.reset();
     }
     subsystems_.Clear();
-    SmallPool::Tidy();
     std::erase(LiveRuntimes(), this);
 }
 
@@ -104,7 +102,6 @@ Scene& Runtime::CreateEmptyScene(std::string name) {
         scene_->Teardown();
     }
     scene_ = std::make_unique<Scene>(*this, std::move(name));
-    SmallPool::Tidy();
     return *scene_;
 }
 
@@ -115,7 +112,6 @@ void Runtime::UnloadScene() {
     if (scene_) {
         scene_->Teardown();
         scene_.reset();
-        SmallPool::Tidy();
     }
     pendingLoad_.reset();
 }
@@ -144,9 +140,6 @@ void Runtime::LoadInto(const std::string& path) {
     if (scene_) {
         scene_->Teardown();
         scene_.reset();
-        // What the new scene's objects make from here on takes the old
-        // scene's room in order.
-        SmallPool::Tidy();
     }
     // Active before the first OnCreate, so that scripts being created find it.
     scene_ = std::move(scene);
