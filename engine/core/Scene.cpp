@@ -325,9 +325,9 @@ void Scene::DestroyImmediate(SceneObject& object) {
     for (SceneObject* member : subtree) {
         member->destroying_ = true;
     }
-    // No component of a destroying object leaves its list before the object
-    // does, so the list can be walked by place; one a hook adds on the way is
-    // not torn down, as it never started.
+    // A component of a destroying object cannot be destroyed on its own, so
+    // no list shrinks while it is walked and it can be walked by place; one a
+    // hook adds on the way is not torn down, as it never started.
     for (SceneObject* member : subtree) {
         const std::size_t count = member->components_.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -712,8 +712,8 @@ void Scene::RunEndOfFrame() {
     deadObjects_ = std::move(spareObjects_);
     deadComponents.clear();
     for (std::size_t i = 0; i < deadObjects.size(); ++i) {
-        // Their children are in the list on their own, and their transforms
-        // no longer lead to them.
+        // Their children are in the list on their own, so only each object's
+        // own pieces are asked for. Freed first to last, on every library.
         for (std::size_t stage = 0; stage < 4; ++stage) {
             const std::size_t ahead = i + 2 * (4 - stage);
             if (ahead < deadObjects.size()) {

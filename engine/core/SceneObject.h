@@ -72,6 +72,17 @@ class SceneObject final : public RefTarget {
     Ref<T> GetComponent() const;
     template <class T>
     std::vector<Ref<T>> GetComponents() const;
+    // Calls visit(T&) for each, without making a list or references: for code
+    // that looks at every object of a scene each frame. visit must not add or
+    // remove components of this object.
+    template <class T, class Visit>
+    void ForEachComponent(Visit&& visit) const {
+        for (const auto& component : components_) {
+            if (T* match = ComponentAs<T>(*component)) {
+                visit(*match);
+            }
+        }
+    }
     // On this object or its nearest ancestor that has one, active or not.
     template <class T>
     Ref<T> GetComponentInParent() const;

@@ -169,9 +169,9 @@ void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& i
     }
     RunnerFigure figure;
     figure.Model = instance.Model;
-    figure.Normal = glm::mat3(glm::vec3(instance.NormalColumns[0]),
-                              glm::vec3(instance.NormalColumns[1]),
-                              glm::vec3(instance.NormalColumns[2]));
+    figure.Normal =
+        glm::mat3(glm::vec3(instance.NormalColumns[0]), glm::vec3(instance.NormalColumns[1]),
+                  glm::vec3(instance.NormalColumns[2]));
     figure.Color = PackColor(instance.Color);
     figure.Emission = PackColor(instance.Emission);
     float seconds = static_cast<float>(object.GetScene().GetRuntime().GetTime().GameTime());
@@ -219,23 +219,23 @@ void SceneRenderer::Collect(const Scene& scene, const Frustum& view, RenderStats
     int index = 0;
     scene.VisitObjects(false, [&](SceneObject& object) {
         ++index;
-        for (const Ref<MeshRenderer>& renderer : object.GetComponents<MeshRenderer>()) {
-            if (renderer->Enabled()) {
-                AddRenderer(object, *renderer, index, view, stats);
+        object.ForEachComponent<MeshRenderer>([&](const MeshRenderer& renderer) {
+            if (renderer.Enabled()) {
+                AddRenderer(object, renderer, index, view, stats);
             }
-        }
-        for (const Ref<ParticleEffect>& effect : object.GetComponents<ParticleEffect>()) {
-            if (!effect->Enabled()) {
-                continue;
+        });
+        object.ForEachComponent<ParticleEffect>([&](const ParticleEffect& effect) {
+            if (!effect.Enabled()) {
+                return;
             }
-            for (const Particle& particle : effect->Particles()) {
+            for (const Particle& particle : effect.Particles()) {
                 const float radius = particle.CurrentSize * 0.5f;
                 if (view.Sees({particle.Position, std::abs(radius) * SpriteCorner})) {
                     batches_.Particles.push_back(
                         {glm::vec4(particle.Position, radius), particle.CurrentColor.ToVec4()});
                 }
             }
-        }
+        });
         return true;
     });
     stats.Particles = static_cast<int>(batches_.Particles.size());
@@ -303,9 +303,9 @@ void SceneRenderer::DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCou
     // The figures first: they stand in front of the ground and the water,
     // whose pixels behind them the depth test then skips.
     DrawRunners(clear, stats);
-    constexpr std::array<MeshShape, ShapeCount - 2> order{
-        MeshShape::Box,      MeshShape::Sphere, MeshShape::Capsule,
-        MeshShape::Cylinder, MeshShape::Plane,  MeshShape::Water};
+    constexpr std::array<MeshShape, ShapeCount - 2> order{MeshShape::Box,     MeshShape::Sphere,
+                                                          MeshShape::Capsule, MeshShape::Cylinder,
+                                                          MeshShape::Plane,   MeshShape::Water};
     for (const MeshShape shape : order) {
         const std::size_t slot = Slot(shape);
         if (lists[slot].empty()) {

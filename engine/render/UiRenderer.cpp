@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/base/Log.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Text.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/UiRaycast.h"
-#include "engine/ui/UiRect.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRaycast.h"
+#include "engine/ui/UiRect.h"
 
 namespace Engine::Render {
 namespace {
@@ -348,9 +348,9 @@ void UiRenderer::AddOverlayText(const OverlayItem& item) {
     if (item.Text.empty() || !(item.Pixels >= 1.0f)) {
         return;
     }
-    const GlyphSheet* sheet = sheets_.Find(
-        defaultFont_,
-        std::min(static_cast<int>(std::lround(item.Pixels)), GlyphSheet::LargestSize));
+    const GlyphSheet* sheet =
+        sheets_.Find(defaultFont_,
+                     std::min(static_cast<int>(std::lround(item.Pixels)), GlyphSheet::LargestSize));
     if (sheet == nullptr) {
         return;
     }
@@ -391,10 +391,12 @@ void UiRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& stats)
     const std::uint64_t builtBefore = sheets_.Built();
     vertices_.clear();
     runs_.clear();
-    // Labels standing in the world go under every canvas.
+    // Labels standing in the world go under every canvas. The scene keeps the
+    // list of texts, so a frame need not look through a crowd for them.
     if (const Ref<Camera> camera = Camera::Main(scene)) {
-        for (const Ref<Text>& text : scene.FindObjectsOfType<Text>()) {
-            if (text->Enabled() && !text->Object().GetComponentInParent<Canvas>()) {
+        for (const Ref<Text>& text : scene.Listed<Text>()) {
+            if (text->Enabled() && text->Object().ActiveInHierarchy() &&
+                !text->Object().GetComponentInParent<Canvas>()) {
                 AddWorldText(*text, *camera, glm::vec2(pixels));
             }
         }
