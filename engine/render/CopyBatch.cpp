@@ -33,12 +33,7 @@ void CopyBatch::Upload(const void* vertices, std::size_t bytes, std::size_t copi
         indexedCopies_ = grown;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertices_.Get());
-    if (bytes > vertexCapacity_) {
-        vertexCapacity_ = bytes * 3 / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
+    StreamArrayBuffer(vertexCapacity_, vertices, bytes);
 }
 
 void CopyBatch::Draw(std::size_t first, std::size_t count) const {

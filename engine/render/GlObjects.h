@@ -76,6 +76,17 @@ inline GlTexture MakeTexture() {
     return GlTexture(name);
 }
 
+// Writes bytes into the array buffer that is bound, from its start, first
+// giving it half as much room again when it has too little; capacity is the
+// room it has, kept by the caller.
+inline void StreamArrayBuffer(std::size_t& capacity, const void* data, std::size_t bytes) {
+    if (bytes > capacity) {
+        capacity = bytes * 3 / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 // A byte offset into the bound buffer, in the pointer form GL's attribute calls take.
 inline void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bytes));

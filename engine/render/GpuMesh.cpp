@@ -60,12 +60,7 @@ GpuMesh::GpuMesh(const MeshData& mesh, InstanceLayout layout)
 
 void GpuMesh::SetInstances(const void* data, std::size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, instances_.Get());
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = bytes * 3 / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    StreamArrayBuffer(instanceCapacity_, data, bytes);
 }
 
 void GpuMesh::Draw(int instances) const {

@@ -309,12 +309,7 @@ void UiRenderer::Flush(RenderStats& stats) {
     glBindVertexArray(vertexArray_.Get());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
     const std::size_t bytes = vertices_.size() * sizeof(UiVertex);
-    if (bytes > bufferCapacity_) {
-        bufferCapacity_ = bytes * 3 / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    StreamArrayBuffer(bufferCapacity_, vertices_.data(), bytes);
     glActiveTexture(GL_TEXTURE0);
     std::size_t first = 0;
     for (const auto& [texture, count] : runs_) {
