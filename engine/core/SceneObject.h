@@ -83,6 +83,15 @@ class SceneObject final : public RefTarget {
             }
         }
     }
+    // The first T on this object, or null; and on this object or its nearest
+    // ancestor that has one. Plain pointers, for code that looks at every
+    // object of a scene each frame and keeps nothing it finds.
+    template <class T>
+    T* FindComponent() const {
+        return FindHere<T>();
+    }
+    template <class T>
+    T* FindComponentInParent() const;
     // On this object or its nearest ancestor that has one, active or not.
     template <class T>
     Ref<T> GetComponentInParent() const;
@@ -170,13 +179,18 @@ std::vector<Ref<T>> SceneObject::GetComponents() const {
 }
 
 template <class T>
-Ref<T> SceneObject::GetComponentInParent() const {
+T* SceneObject::FindComponentInParent() const {
     for (const Transform* t = transform_; t != nullptr; t = t->Parent()) {
         if (T* found = t->Object().FindHere<T>()) {
-            return Ref<T>(found);
+            return found;
         }
     }
-    return {};
+    return nullptr;
+}
+
+template <class T>
+Ref<T> SceneObject::GetComponentInParent() const {
+    return Ref<T>(FindComponentInParent<T>());
 }
 
 template <class T>

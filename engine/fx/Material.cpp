@@ -8,19 +8,21 @@
 namespace Engine {
 
 bool Material::HasColor(std::string_view property) const {
+    return FindColor(property) != nullptr;
+}
+
+const Color* Material::FindColor(std::string_view property) const {
     for (const MaterialColor& color : colors_) {
         if (color.Name == property) {
-            return true;
+            return &color.Value;
         }
     }
-    return false;
+    return nullptr;
 }
 
 Color Material::GetColor(std::string_view property) const {
-    for (const MaterialColor& color : colors_) {
-        if (color.Name == property) {
-            return color.Value;
-        }
+    if (const Color* color = FindColor(property)) {
+        return *color;
     }
     throw EngineError("the " + Describe() + " has no colour \"" + std::string(property) + "\"");
 }

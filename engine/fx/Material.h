@@ -35,6 +35,8 @@ class Material final : public RefTarget {
     void SetName(std::string name) { name_ = std::move(name); }
 
     bool HasColor(std::string_view property) const;
+    // The colour of that name, or null when the material has none.
+    const Color* FindColor(std::string_view property) const;
     // Throws EngineError, naming the property, when the material has none of
     // that name.
     Color GetColor(std::string_view property) const;

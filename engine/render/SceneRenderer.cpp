@@ -60,14 +60,17 @@ int KindOf(MeshShape shape) {
 }
 
 glm::vec4 ColorOf(const Material& material, std::string_view property, glm::vec4 fallback) {
-    return material.HasColor(property) ? material.GetColor(property).ToVec4() : fallback;
+    const Color* color = material.FindColor(property);
+    return color != nullptr ? color->ToVec4() : fallback;
 }
 
 // The same small spread for an object every frame and every run, so that a
 // crowd does not move in lockstep and pictures stay the same.
 float Variation(int index) {
     const float golden = 0.6180339887f;
-    return std::fmod(static_cast<float>(index) * golden, 1.0f);
+    // The fraction left of a positive float is exact, as fmod's is.
+    const float turns = static_cast<float>(index) * golden;
+    return turns - std::floor(turns);
 }
 
 }  // namespace
@@ -119,8 +122,8 @@ void SceneRenderer::WarnOnce(const std::string& message) {
 
 void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& renderer, int index,
                                 const Frustum& view, RenderStats& stats) {
-    const Ref<MeshFilter> filter = object.GetComponent<MeshFilter>();
-    if (!filter) {
+    const MeshFilter* filter = object.FindComponent<MeshFilter>();
+    if (filter == nullptr) {
         WarnOnce(renderer.Mesh().IsEmpty()
                      ? "the mesh renderer of '" + object.Name() +
                            "' has no Engine.MeshFilter to say which shape it shows, so it is "
@@ -160,12 +163,28 @@ void SceneRenderer::AddRenderer(const SceneObject& object, const MeshRenderer& r
     (instance.Color.a < 0.999f ? batches_.Clear : batches_.Opaque)[Slot(shape)].push_back(instance);
 }
 
+RunnerPose SceneRenderer::PoseOf(const std::string& clip) {
+    if (const auto known = poses_.find(std::string_view(clip)); known != poses_.end()) {
+        return known->second;
+    }
+    // Content names its clips: a few dozen at most, unless something makes
+    // names up as it goes, and then the memo starts over rather than grow.
+    if (poses_.size() >= MostRememberedClips) {
+        poses_.clear();
+    }
+    const RunnerPose pose = PoseForClip(clip);
+    poses_.emplace(clip, pose);
+    return pose;
+}
+
 void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& instance,
                               const BoundingSphere& sphere, RenderStats& stats) {
     ++stats.Runners;
-    Ref<AnimationController> controller = object.GetComponentInParent<AnimationController>();
-    if (!controller) {
-        controller = object.GetComponentInChildren<AnimationController>();
+    const AnimationController* controller = object.FindComponentInParent<AnimationController>();
+    Ref<AnimationController> below;
+    if (controller == nullptr) {
+        below = object.GetComponentInChildren<AnimationController>();
+        controller = below.Get();
     }
     RunnerFigure figure;
     figure.Model = instance.Model;
@@ -174,9 +193,9 @@ void SceneRenderer::AddRunner(const SceneObject& object, const ObjectInstance& i
                   glm::vec3(instance.NormalColumns[2]));
     figure.Color = PackColor(instance.Color);
     figure.Emission = PackColor(instance.Emission);
-    float seconds = static_cast<float>(object.GetScene().GetRuntime().GetTime().GameTime());
-    if (controller && !controller->CurrentState().empty()) {
-        figure.Pose = PoseForClip(controller->CurrentClip());
+    float seconds = time_;
+    if (controller != nullptr && !controller->CurrentState().empty()) {
+        figure.Pose = PoseOf(controller->CurrentClip());
         seconds = controller->StateTime();
     }
     const float variation = instance.Pose.z;
@@ -365,6 +384,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     eye_ = camera->GetTransform().Position();
     const float halfView = glm::radians(camera->VerticalFieldOfView(aspect)) * 0.5f;
     pixelsAtUnitDistance_ = static_cast<float>(pixels.y) * 0.5f / std::tan(halfView);
+    time_ = static_cast<float>(scene.GetRuntime().GetTime().GameTime());
     Collect(scene, Frustum(viewProjection), stats);
     const Transform& eye = camera->GetTransform();
     const glm::vec3 eyePosition = eye.Position();

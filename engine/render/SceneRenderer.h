@@ -1,10 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/fx/MeshFilter.h"
@@ -75,6 +79,8 @@ class SceneRenderer {
     void AddShadow(const Transform& transform, glm::vec3 feet, const Frustum& view);
     void AddRunner(const SceneObject& object, const ObjectInstance& instance,
                    const BoundingSphere& sphere, RenderStats& stats);
+    // The pose a clip's name shows, worked out once per name.
+    RunnerPose PoseOf(const std::string& clip);
     void SetScene(const ShaderProgram& program, const glm::mat4& viewProjection, float time) const;
     void DrawObjects(std::array<std::vector<ObjectInstance>, ShapeCount>& lists, bool clear,
                      RenderStats& stats);
@@ -97,6 +103,16 @@ class SceneRenderer {
     // unit high is at one unit from it.
     glm::vec3 eye_{0.0f};
     float pixelsAtUnitDistance_ = 0.0f;
+    // This frame's game time, for figures without an animation of their own.
+    float time_ = 0.0f;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    static constexpr std::size_t MostRememberedClips = 256;
+    std::unordered_map<std::string, RunnerPose, NameHash, std::equal_to<>> poses_;
     SpriteBatch shadowSprites_;
     SpriteBatch particleSprites_;
     // The runners drawn as meshes, and those drawn as pictures.
