@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "engine/base/Error.h"
@@ -29,11 +30,26 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 // reading only what the one before brought in.
 constexpr std::size_t kPrefetchStages = 9;
 
-void PrefetchLines(const void* address, std::size_t bytes) {
-    const char* at = static_cast<const char*>(address);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) {
-        __builtin_prefetch(at + offset);
+// Every line that holds a byte of [begin, end).
+void PrefetchRange(std::uintptr_t begin, std::uintptr_t end) {
+    constexpr std::uintptr_t line = 64;
+    for (std::uintptr_t at = begin & ~(line - 1); at < end; at += line) {
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
     }
+}
+
+void PrefetchLines(const void* address, std::size_t bytes) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(address);
+    PrefetchRange(begin, begin + bytes);
+}
+
+// An anchor and the counts of its references, which the shared block keeps
+// just in front of it: the target's going writes both. A prefetch of memory
+// that is not there is dropped, so reaching a little before is safe.
+void PrefetchAnchor(const void* anchor) {
+    constexpr std::uintptr_t counts = 16;
+    const auto begin = reinterpret_cast<std::uintptr_t>(anchor);
+    PrefetchRange(begin - counts, begin + sizeof(Detail::Anchor));
 }
 
 }  // namespace
@@ -56,9 +72,9 @@ void Scene::PrefetchForDestroy(const SceneObject& object, std::size_t stage) {
             }
             break;
         case 3: {
-            PrefetchLines(object.anchor_.get(), 64);
+            PrefetchAnchor(object.anchor_.get());
             for (const auto& component : object.components_) {
-                PrefetchLines(component->anchor_.get(), 64);
+                PrefetchAnchor(component->anchor_.get());
             }
             const auto& children = object.transform_->children_.Slots();
             PrefetchLines(children.data(), children.size() * sizeof(children[0]));
