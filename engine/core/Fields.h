@@ -14,7 +14,6 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,17 +27,21 @@
 
 namespace Engine {
 
-// Original to copy, for the references inside a copied tree.
+// Original to copy, for the references inside a copied tree: the pairs in one
+// list, put in order the first time one is looked for. A crowd copies its
+// agent thousands of times, and a map's node per pair would be thousands of
+// small allocations made and freed among the copies' own.
 class RefRemap {
   public:
-    void Add(const RefTarget* original, RefTarget* copy) { map_[original] = copy; }
-    RefTarget* Find(const RefTarget* original) const {
-        const auto it = map_.find(original);
-        return it == map_.end() ? nullptr : it->second;
-    }
+    void Reserve(std::size_t pairs) { pairs_.reserve(pairs); }
+    // A later pair for the same original replaces the earlier one.
+    void Add(const RefTarget* original, RefTarget* copy);
+    RefTarget* Find(const RefTarget* original) const;
 
   private:
-    std::unordered_map<const RefTarget*, RefTarget*> map_;
+    using Pair = std::pair<const RefTarget*, RefTarget*>;
+    mutable std::vector<Pair> pairs_;
+    mutable bool sorted_ = true;
 };
 
 // What reading a field needs from the content file it is in: where in the file

@@ -1,5 +1,7 @@
 #include "engine/core/ObjectCopier.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,31 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace Engine {
+
+void RefRemap::Add(const RefTarget* original, RefTarget* copy) {
+    if (sorted_ && !pairs_.empty() && std::less<>{}(original, pairs_.back().first)) {
+        sorted_ = false;
+    }
+    pairs_.emplace_back(original, copy);
+}
+
+RefTarget* RefRemap::Find(const RefTarget* original) const {
+    if (!sorted_) {
+        // Stable, so that of the pairs for one original the last added stays last.
+        std::stable_sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+            return std::less<>{}(a.first, b.first);
+        });
+        sorted_ = true;
+    }
+    const auto after = std::upper_bound(
+        pairs_.begin(), pairs_.end(), original,
+        [](const RefTarget* key, const Pair& pair) { return std::less<>{}(key, pair.first); });
+    if (after == pairs_.begin() || (after - 1)->first != original) {
+        return nullptr;
+    }
+    return (after - 1)->second;
+}
+
 namespace {
 
 struct CopiedComponent {
@@ -23,6 +50,23 @@ ObjectCopy ObjectCopier::Copy(const SceneObject& original, Scene& scene,
     ObjectCopy result;
     RefRemap remap;
     std::vector<CopiedComponent> copied;
+    // Sized from the original tree first: lists that grow as they fill leave
+    // the memory they outgrew between the copy's own pieces.
+    std::size_t objects = 0;
+    std::size_t components = 0;
+    std::vector<const SceneObject*> counting{&original};
+    while (!counting.empty()) {
+        const SceneObject* object = counting.back();
+        counting.pop_back();
+        ++objects;
+        components += object->components_.size() - 1;
+        for (const Transform* child : object->transform_->children_) {
+            counting.push_back(&child->Object());
+        }
+    }
+    remap.Reserve(2 * objects + components);
+    copied.reserve(components);
+    result.objects.reserve(objects);
 
     // Iterative, so a deep tree cannot exhaust the stack.
     std::vector<std::pair<const SceneObject*, Transform*>> pending{{&original, nullptr}};
@@ -30,7 +74,8 @@ ObjectCopy ObjectCopier::Copy(const SceneObject& original, Scene& scene,
         const auto [from, parent] = pending.back();
         pending.pop_back();
 
-        std::unique_ptr<SceneObject> object(new SceneObject(&scene, from->name_));
+        std::unique_ptr<SceneObject> object(
+            new SceneObject(&scene, from->name_, from->components_.size()));
         object->layer_ = from->layer_;
         object->activeSelf_ = from->activeSelf_;
         Transform& to = *object->transform_;

@@ -24,7 +24,9 @@ void SceneObject::ComponentsChanged() {
     componentsVersion_ = ++componentsClock;
 }
 
-SceneObject::SceneObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
+SceneObject::SceneObject(Scene* scene, std::string name, std::size_t components)
+    : scene_(scene), name_(std::move(name)) {
+    components_.reserve(components);
     auto transform = std::make_unique<Transform>();
     transform->object_ = this;
     transform->created_ = true;

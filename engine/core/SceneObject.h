@@ -127,7 +127,8 @@ class SceneObject final : public RefTarget {
     friend class ObjectCopier;
     friend class ContentLoader;
 
-    SceneObject(Scene* scene, std::string name);
+    // Room is made for components in all, the transform included.
+    SceneObject(Scene* scene, std::string name, std::size_t components = 1);
 
     template <class T>
     T* FindHere() const {

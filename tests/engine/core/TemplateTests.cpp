@@ -7,6 +7,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/base/Error.h"
+#include "engine/core/Fields.h"
 
 namespace {
 
@@ -161,6 +162,36 @@ TEST_F(Templates, FailedCopyPutsNothingIntoTheScene) {
     }
     EXPECT_EQ(scene().ObjectCount(), before);
     EXPECT_TRUE(journal.Lines.empty());
+}
+
+struct Plain : Engine::RefTarget {
+    std::string Describe() const override { return "plain target"; }
+};
+
+// Pairs come in the copy's order, which is not the originals' order in memory;
+// a later pair for the same original wins, and looking up does not stop
+// later pairs from counting.
+TEST(RefRemapTest, FindsEachOriginalsLatestCopyInWhateverOrderTheyCame) {
+    std::vector<Plain> originals(40);
+    std::vector<Plain> copies(80);
+    Engine::RefRemap remap;
+    for (int i = 39; i >= 0; i -= 2) {
+        remap.Add(&originals[i], &copies[i]);
+    }
+    for (int i = 0; i < 40; i += 2) {
+        remap.Add(&originals[i], &copies[i]);
+    }
+    EXPECT_EQ(remap.Find(&originals[7]), &copies[7]);
+    remap.Add(&originals[7], &copies[47]);
+    remap.Add(&originals[7], &copies[57]);
+    remap.Add(&originals[12], &copies[52]);
+    for (int i = 0; i < 40; ++i) {
+        const Plain* expected = i == 7 ? &copies[57] : i == 12 ? &copies[52] : &copies[i];
+        EXPECT_EQ(remap.Find(&originals[i]), expected) << "original " << i;
+    }
+    const Plain stranger;
+    EXPECT_EQ(remap.Find(&stranger), nullptr);
+    EXPECT_EQ(Engine::RefRemap().Find(&stranger), nullptr);
 }
 
 }  // namespace
