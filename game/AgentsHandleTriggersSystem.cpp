@@ -17,7 +17,7 @@ constexpr float SlideSeconds = 0.5f;
 // anything else (an enemy agent or a step with a tracker of its own).
 PlayerAgent* SendingAgent(const Engine::Ref<Engine::SceneObject>& sender) {
     const Engine::SceneObject* object = sender.Get();
-    return object != nullptr ? object->GetComponent<PlayerAgent>().Get() : nullptr;
+    return object != nullptr ? object->FindComponent<PlayerAgent>() : nullptr;
 }
 
 }  // namespace
