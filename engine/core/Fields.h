@@ -22,6 +22,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Asset.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SharedValue.h"
 #include "engine/core/Template.h"
 #include "engine/files/ContentFile.h"
 
@@ -106,6 +107,13 @@ struct VectorTraits<std::vector<V, A>> : std::true_type {
 };
 
 template <class V>
+struct SharedTraits : std::false_type {};
+template <class V>
+struct SharedTraits<SharedValue<V>> : std::true_type {
+    using Value = V;
+};
+
+template <class V>
 struct RefTraits : std::false_type {};
 template <class T>
 struct RefTraits<Ref<T>> : std::true_type {
@@ -163,6 +171,8 @@ std::string Expected(const FieldReader& reader) {
         }
     } else if constexpr (VectorTraits<V>::value) {
         return "a list of " + Expected<typename VectorTraits<V>::Element>(reader);
+    } else if constexpr (SharedTraits<V>::value) {
+        return Expected<typename SharedTraits<V>::Value>(reader);
     } else if constexpr (Record<V>) {
         return "an object with the fields of " + reader.TypeLabel(typeid(V));
     } else {
@@ -302,6 +312,10 @@ void Read(V& out, const nlohmann::json& value, FieldReader& reader) {
             auto scope = reader.Enter(i);
             Read(out[i], value[i], reader);
         }
+    } else if constexpr (SharedTraits<V>::value) {
+        typename SharedTraits<V>::Value read{};
+        Read(read, value, reader);
+        out.Set(std::move(read));
     } else if constexpr (Record<V>) {
         RecordFields<V>().Read(out, value, reader, reader.TypeLabel(typeid(V)));
     } else {
@@ -311,7 +325,11 @@ void Read(V& out, const nlohmann::json& value, FieldReader& reader) {
 
 template <class V>
 constexpr bool MayHoldRefs() {
-    if constexpr (RefTraits<V>::value) {
+    // A shared value is the same for every copy, so it cannot point inside
+    // any one copy: it is for values without references.
+    if constexpr (SharedTraits<V>::value) {
+        return false;
+    } else if constexpr (RefTraits<V>::value) {
         using T = typename RefTraits<V>::Target;
         return !std::is_same_v<T, Template> && !std::is_base_of_v<Asset, T>;
     } else if constexpr (VectorTraits<V>::value) {

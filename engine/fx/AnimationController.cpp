@@ -66,33 +66,36 @@ std::string AnimationController::Problem(const std::vector<AnimationState>& stat
 }
 
 void AnimationController::AddState(AnimationState state) {
-    auto states = states_;
+    auto states = states_.Get();
     states.push_back(std::move(state));
-    if (std::string problem = Problem(states, transitions_, defaultState_); !problem.empty()) {
+    if (std::string problem = Problem(states, transitions_.Get(), defaultState_);
+        !problem.empty()) {
         throw EngineError(problem);
     }
-    states_ = std::move(states);
+    states_.Set(std::move(states));
 }
 
 void AnimationController::AddTransition(AnimationTransition transition) {
-    auto transitions = transitions_;
+    auto transitions = transitions_.Get();
     transitions.push_back(std::move(transition));
-    if (std::string problem = Problem(states_, transitions, defaultState_); !problem.empty()) {
+    if (std::string problem = Problem(states_.Get(), transitions, defaultState_);
+        !problem.empty()) {
         throw EngineError(problem);
     }
-    transitions_ = std::move(transitions);
+    transitions_.Set(std::move(transitions));
 }
 
 void AnimationController::SetDefaultState(std::string name) {
-    if (std::string problem = Problem(states_, transitions_, name); !problem.empty()) {
+    if (std::string problem = Problem(states_.Get(), transitions_.Get(), name); !problem.empty()) {
         throw EngineError(problem);
     }
     defaultState_ = std::move(name);
 }
 
 std::optional<std::size_t> AnimationController::Find(std::string_view state) const {
-    for (std::size_t i = 0; i < states_.size(); ++i) {
-        if (states_[i].Name == state) {
+    const std::vector<AnimationState>& states = states_.Get();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].Name == state) {
             return i;
         }
     }
@@ -101,12 +104,12 @@ std::optional<std::size_t> AnimationController::Find(std::string_view state) con
 
 const AnimationState* AnimationController::Current() const {
     if (current_) {
-        return &states_[*current_];
+        return &states_.Get()[*current_];
     }
-    if (states_.empty()) {
+    if (states_.Get().empty()) {
         return nullptr;
     }
-    return &states_[Find(defaultState_).value_or(0)];
+    return &states_.Get()[Find(defaultState_).value_or(0)];
 }
 
 const std::string& AnimationController::CurrentState() const {
@@ -123,7 +126,8 @@ const std::string& AnimationController::CurrentClip() const {
 }
 
 bool AnimationController::IsKnownTrigger(std::string_view trigger) const {
-    return std::any_of(transitions_.begin(), transitions_.end(),
+    const std::vector<AnimationTransition>& transitions = transitions_.Get();
+    return std::any_of(transitions.begin(), transitions.end(),
                        [&](const AnimationTransition& t) { return t.Trigger == trigger; });
 }
 
@@ -167,7 +171,7 @@ void AnimationController::Advance(float seconds) {
         if (state == nullptr) {
             break;
         }
-        for (const AnimationTransition& transition : transitions_) {
+        for (const AnimationTransition& transition : transitions_.Get()) {
             if (transition.Trigger == trigger &&
                 (transition.From.empty() || transition.From == state->Name)) {
                 Enter(*Find(transition.To));
@@ -213,7 +217,8 @@ void AnimationController::DescribeFields(Fields<AnimationController>& fields) {
     fields.Field("transitions", &AnimationController::transitions_).Optional();
     fields.Field("defaultState", &AnimationController::defaultState_).Optional();
     fields.Check([](const AnimationController& controller) {
-        return Problem(controller.states_, controller.transitions_, controller.defaultState_);
+        return Problem(controller.states_.Get(), controller.transitions_.Get(),
+                       controller.defaultState_);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SharedValue.h"
 
 namespace Engine {
 
@@ -56,8 +57,8 @@ class AnimationController final : public Behaviour {
     void AddTransition(AnimationTransition transition);
     // Throws EngineError for a state that does not exist.
     void SetDefaultState(std::string name);
-    const std::vector<AnimationState>& States() const { return states_; }
-    const std::vector<AnimationTransition>& Transitions() const { return transitions_; }
+    const std::vector<AnimationState>& States() const { return states_.Get(); }
+    const std::vector<AnimationTransition>& Transitions() const { return transitions_.Get(); }
 
     // A trigger that no transition names is reported in the log and ignored.
     void SetTrigger(std::string_view trigger);
@@ -91,8 +92,9 @@ class AnimationController final : public Behaviour {
     void Advance(float seconds);
     bool IsKnownTrigger(std::string_view trigger) const;
 
-    std::vector<AnimationState> states_;
-    std::vector<AnimationTransition> transitions_;
+    // Shared by a template's copies until one of them is given more.
+    SharedValue<std::vector<AnimationState>> states_;
+    SharedValue<std::vector<AnimationTransition>> transitions_;
     std::string defaultState_;
     // Empty until the first change: the default state.
     std::optional<std::size_t> current_;

@@ -18,8 +18,9 @@ void RequireSound(const ParticleSettings& settings) {
 }  // namespace
 
 ParticleEffect::ParticleEffect(ParticleSettings settings, bool playOnAwake)
-    : playOnAwake_(playOnAwake), settings_(std::move(settings)) {
-    RequireSound(settings_);
+    : playOnAwake_(playOnAwake) {
+    RequireSound(settings);
+    settings_.Set(std::move(settings));
 }
 
 ParticleEffect::ParticleEffect(const ParticleEffect& other)
@@ -55,7 +56,7 @@ void ParticleEffect::Clear(bool withChildren) {
 
 void ParticleEffect::SetSettings(ParticleSettings settings) {
     RequireSound(settings);
-    settings_ = std::move(settings);
+    settings_.Set(std::move(settings));
 }
 
 void ParticleEffect::OnEnable() {
@@ -66,8 +67,8 @@ void ParticleEffect::OnEnable() {
 
 void ParticleEffect::OnUpdate() {
     const Transform& transform = GetTransform();
-    simulation_.Step(settings_, GetTime().DeltaTime(), {transform.Position(), transform.Rotation()},
-                     GetRandom());
+    simulation_.Step(settings_.Get(), GetTime().DeltaTime(),
+                     {transform.Position(), transform.Rotation()}, GetRandom());
 }
 
 void ParticleEffect::DescribeFields(Fields<ParticleEffect>& fields) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SharedValue.h"
 #include "engine/fx/ParticleSettings.h"
 #include "engine/fx/ParticleSimulation.h"
 
@@ -40,7 +41,7 @@ class ParticleEffect final : public Behaviour {
 
     bool PlayOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
-    const ParticleSettings& Settings() const { return settings_; }
+    const ParticleSettings& Settings() const { return settings_.Get(); }
     // Throws EngineError, changing nothing, for settings that are not sound.
     void SetSettings(ParticleSettings settings);
 
@@ -55,7 +56,8 @@ class ParticleEffect final : public Behaviour {
     void ForEachEffect(bool withChildren, Action&& action);
 
     bool playOnAwake_ = true;
-    ParticleSettings settings_;
+    // Shared by a template's copies, as a splash is copied for every drowning.
+    SharedValue<ParticleSettings> settings_;
     ParticleSimulation simulation_;
 };
 

@@ -144,6 +144,21 @@ TEST_F(Particles, ASpawnedCopyPlaysByItselfWithParticlesOfItsOwn) {
     EXPECT_EQ(spawned->ParticleCount(), 8);
 }
 
+// Copies share their settings until one is given its own; the others keep
+// emitting what they had.
+TEST_F(Particles, NewSettingsForACopyOrItsOriginalStayWithIt) {
+    auto original = Effect(Burst(8, 10.0f));
+    auto first = runtime.ActiveScene().Instantiate(original->Object());
+    auto second = runtime.ActiveScene().Instantiate(*first);
+    first->GetComponent<ParticleEffect>()->SetSettings(Burst(3, 10.0f));
+    original->SetSettings(Burst(5, 10.0f));
+    Frames(1);
+    EXPECT_EQ(original->ParticleCount(), 5);
+    EXPECT_EQ(first->GetComponent<ParticleEffect>()->ParticleCount(), 3);
+    EXPECT_EQ(second->GetComponent<ParticleEffect>()->ParticleCount(), 8);
+    EXPECT_EQ(second->GetComponent<ParticleEffect>()->Settings().Bursts.front().Count, 8);
+}
+
 TEST_F(Particles, ParticlesLeaveAlongTheForwardAxisAndFollowTheirCurves) {
     ParticleSettings settings = Burst(1, 1.0f);
     settings.ConeAngle = 0.0f;
