@@ -51,7 +51,9 @@ ObjectCopy ObjectCopier::Copy(const SceneObject& original, Scene& scene,
     RefRemap remap;
     std::vector<CopiedComponent> copied;
     // Sized from the original tree first: lists that grow as they fill leave
-    // the memory they outgrew between the copy's own pieces.
+    // the memory they outgrew between the copy's own pieces. (Each object's
+    // own list of components is left to grow as it always has: sized
+    // exactly, it made a steady crowd's scripts markedly slower.)
     std::size_t objects = 0;
     std::size_t components = 0;
     std::vector<const SceneObject*> counting{&original};
@@ -74,8 +76,7 @@ ObjectCopy ObjectCopier::Copy(const SceneObject& original, Scene& scene,
         const auto [from, parent] = pending.back();
         pending.pop_back();
 
-        std::unique_ptr<SceneObject> object(
-            new SceneObject(&scene, from->name_, from->components_.size()));
+        std::unique_ptr<SceneObject> object(new SceneObject(&scene, from->name_));
         object->layer_ = from->layer_;
         object->activeSelf_ = from->activeSelf_;
         Transform& to = *object->transform_;

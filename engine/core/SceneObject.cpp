@@ -24,9 +24,7 @@ void SceneObject::ComponentsChanged() {
     componentsVersion_ = ++componentsClock;
 }
 
-SceneObject::SceneObject(Scene* scene, std::string name, std::size_t components)
-    : scene_(scene), name_(std::move(name)) {
-    components_.reserve(components);
+SceneObject::SceneObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
     transform->object_ = this;
     transform->created_ = true;

@@ -127,8 +127,7 @@ class SceneObject final : public RefTarget {
     friend class ObjectCopier;
     friend class ContentLoader;
 
-    // Room is made for components in all, the transform included.
-    SceneObject(Scene* scene, std::string name, std::size_t components = 1);
+    SceneObject(Scene* scene, std::string name);
 
     template <class T>
     T* FindHere() const {
