@@ -387,8 +387,8 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     time_ = static_cast<float>(scene.GetRuntime().GetTime().GameTime());
     Collect(scene, Frustum(viewProjection), stats);
     const Transform& eye = camera->GetTransform();
-    const glm::vec3 eyePosition = eye.Position();
-    const float time = static_cast<float>(scene.GetRuntime().GetTime().GameTime());
+    const glm::vec3 eyePosition = eye_;
+    const float time = time_;
 
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
