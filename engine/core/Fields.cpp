@@ -1,10 +1,37 @@
 #include "engine/core/Fields.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Transform.h"
 #include "engine/files/ContentError.h"
 #include "engine/files/JsonFile.h"
 
 namespace Engine {
+
+void RefRemap::Add(const RefTarget* original, RefTarget* copy) {
+    if (sorted_ && !pairs_.empty() && std::less<>{}(original, pairs_.back().first)) {
+        sorted_ = false;
+    }
+    pairs_.emplace_back(original, copy);
+}
+
+RefTarget* RefRemap::Find(const RefTarget* original) const {
+    if (!sorted_) {
+        // Stable, so that of the pairs for one original the last added stays last.
+        std::stable_sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+            return std::less<>{}(a.first, b.first);
+        });
+        sorted_ = true;
+    }
+    const auto after = std::upper_bound(
+        pairs_.begin(), pairs_.end(), original,
+        [](const RefTarget* key, const Pair& pair) { return std::less<>{}(key, pair.first); });
+    if (after == pairs_.begin() || (after - 1)->first != original) {
+        return nullptr;
+    }
+    return (after - 1)->second;
+}
 
 std::string FieldReader::Pointer() const {
     std::string pointer;

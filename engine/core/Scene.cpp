@@ -729,7 +729,8 @@ void Scene::RunEndOfFrame() {
     deadComponents.clear();
     for (std::size_t i = 0; i < deadObjects.size(); ++i) {
         // Their children are in the list on their own, so only each object's
-        // own pieces are asked for. Freed first to last, on every library.
+        // own pieces are asked for. Freed here first to last, whatever order
+        // the standard library's clear() would take.
         for (std::size_t stage = 0; stage < 4; ++stage) {
             const std::size_t ahead = i + 2 * (4 - stage);
             if (ahead < deadObjects.size()) {

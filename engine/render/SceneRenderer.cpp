@@ -387,15 +387,13 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
     time_ = static_cast<float>(scene.GetRuntime().GetTime().GameTime());
     Collect(scene, Frustum(viewProjection), stats);
     const Transform& eye = camera->GetTransform();
-    const glm::vec3 eyePosition = eye_;
-    const float time = time_;
 
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     sky_.Use();
     sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
-    sky_.Set("uCameraPosition", eyePosition);
+    sky_.Set("uCameraPosition", eye_);
     sky_.Set("uZenith", Zenith);
     sky_.Set("uHorizon", Horizon);
     glBindVertexArray(empty_.Get());
@@ -412,7 +410,7 @@ void SceneRenderer::Draw(const Scene& scene, glm::ivec2 pixels, RenderStats& sta
 
     for (const ShaderProgram* program :
          {&std::as_const(crowd_), &impostors_->Program(), &std::as_const(objects_)}) {
-        SetScene(*program, viewProjection, time);
+        SetScene(*program, viewProjection, time_);
     }
     crowd_.Use();
     crowd_.Set("uKind", KindOf(MeshShape::Runner));
